@@ -1,0 +1,36 @@
+# The two commands: `make run` opens the app against the local backend; `make test`
+# runs every test. Each does all the set-up it needs on a fresh machine.
+.PHONY: all deps configure build build-release test run clean
+
+JOBS ?= $(shell nproc)
+DEV := build/dev
+REL := build/release
+PORT ?= 8765
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(DEV)/build.ninja: deps CMakeLists.txt CMakePresets.json
+	cmake --preset dev
+
+$(REL)/build.ninja: deps CMakeLists.txt CMakePresets.json
+	cmake --preset release
+
+configure: $(DEV)/build.ninja
+
+build: deps $(DEV)/build.ninja
+	cmake --build --preset dev -j $(JOBS)
+
+build-release: deps $(REL)/build.ninja
+	cmake --build --preset release -j $(JOBS)
+
+test: build
+	ctest --preset dev
+
+run: build-release
+	scripts/run-local $(REL) $(PORT)
+
+clean:
+	rm -rf build

@@ -1,0 +1,60 @@
+#include "engine/clock.hpp"
+#include "engine/log.hpp"
+#include "engine/scope.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+TEST(Scope, EndRunsCancelsOnceLatestFirstAndDropsBoundCompletions) {
+    std::vector<int> order;
+    int calls = 0;
+    std::function<void(int)> late;
+    {
+        Scope s;
+        s.onEnd([&] { order.push_back(1); });
+        s.onEnd([&] { order.push_back(2); });
+        late = s.bind(std::function<void(int)>([&](int v) { calls += v; }));
+        late(5);
+        s.end();
+        s.end();
+        EXPECT_EQ(order, (std::vector<int>{2, 1}));
+        late(7);
+    }
+    EXPECT_EQ(calls, 5);
+    // Registering on a dead scope cancels at once, so nothing outlives it.
+    Scope dead;
+    dead.end();
+    bool ran = false;
+    dead.onEnd([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(Clock, WallTimeShiftsAloneAndMonotonicNeverGoesBack) {
+    Clock c;
+    c.setWall(1'700'000'000.0);
+    c.advance(1500);
+    c.advance(-100);
+    EXPECT_EQ(c.now(), 1500);
+    EXPECT_DOUBLE_EQ(c.wallSeconds(), 1'700'000'001.5);
+    c.shiftWall(-86400);
+    EXPECT_EQ(c.now(), 1500);
+    EXPECT_EQ(c.utcDate().day, 13);
+    EXPECT_EQ(c.utcDate().month, 11);
+}
+
+TEST(Log, MissingAssetIsReportedOncePerPath) {
+    std::vector<std::string> lines;
+    resetMissingAssets();
+    setLogToStdout(false);
+    int id = addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    logMissingAsset("images/a.png");
+    logMissingAsset("images/a.png");
+    logMissingAsset("images/b.png");
+    removeLogSink(id);
+    setLogToStdout(true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"missing asset: images/a.png", "missing asset: images/b.png"}));
+}
