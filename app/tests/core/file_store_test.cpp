@@ -1,0 +1,230 @@
+// The local file store: exact on-disk forms of every document, absent readings, the name
+// check, owner-only session documents and the nested lookups.
+#include "app/core/file_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+namespace plinkora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("plk-file-store-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(std::random_device{}()));
+        fs::create_directories(root_ / "docs");
+        fs::create_directories(root_ / "res" / "script" / "config");
+        store_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path doc(const std::string& fileName) const { return root_ / "docs" / fileName; }
+    std::string onDisk(const std::string& fileName) const {
+        std::ifstream in(doc(fileName), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void put(const fs::path& path, const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::size_t entries(const fs::path& dir) const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    fs::path root_;
+    FileStore store_;
+};
+
+// Each document of the catalogue, written as its writer writes it, holds exactly those bytes
+// under its ".txt" name and reads back unchanged; the session documents are owner-only.
+TEST_F(FileStoreTest, EveryDocumentRoundTripsInItsExactForm) {
+    struct Case {
+        std::string name;
+        std::string content;
+        bool ownerOnly;
+    };
+    const std::vector<Case> cases = {
+        {"userdata",
+         R"({"id":"10154","first_name":"Ana","last_name":"López","email":"ana.lopez@example.com","gender":"female"})",
+         false},
+        {"userdata_2",
+         R"({"first_name":"Ana","last_name":"López","gender":"Female","email":"ana.lopez@example.com","birth":"1990-05-04","country":"México","stateText":"Jalisco","id":"1"})",
+         false},
+        {"user", R"({"id":42,"token":"a1b2c3","lives":3})", true},
+        {"token", R"({"id":42,"token":"a1b2c3","lives":3})", true},
+        {"userdataSign", R"({"name":"Ana","facebook_id":"1","email":"ana@example.com","lives":1})", true},
+        {"sessionToken", "5f4dcc3b5aa765d61d8327deb882cf99", true},
+        {"sessionExpiry", "1767225600", false},
+        {"lastDay", "27", false},
+        {"lastMonth", "12", false},
+        {"jsonSkin", R"({"Campaigns":[{"Campaign":{"Name":"Sol","Legal":"https://x.example/legal.html"}}]})",
+         false},
+        {tutorialDocument("0"), "true", false},
+        {tutorialDocument("1534"), "false", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store_.saveData(c.content, c.name)) << c.name;
+        const std::string fileName = c.name + ".txt";
+        EXPECT_EQ(onDisk(fileName), c.content) << c.name; // no line end, no header
+        EXPECT_EQ(store_.openData2(c.name), c.content) << c.name;
+        EXPECT_TRUE(store_.doesFileExist(fileName)) << c.name;
+        EXPECT_EQ(FileStore::isSessionFile(fileName), c.ownerOnly) << c.name;
+        const auto perms = fs::status(doc(fileName)).permissions();
+        if (c.ownerOnly) {
+            EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << c.name;
+        }
+    }
+
+    ASSERT_TRUE(store_.saveNumber(2015, doc::lastYear));
+    EXPECT_EQ(onDisk("lastYear.txt"), "2015");
+
+    // Files kept under their own names.
+    ASSERT_TRUE(store_.saveFile(file::mixpanel, "c2lsdmVyLWlkLWJhc2U2NA=="));
+    EXPECT_EQ(onDisk("mixpanel.txt"), "c2lsdmVyLWlkLWJhc2U2NA==");
+    ASSERT_TRUE(store_.saveFile(file::twitter, R"({"accessToken":"t","accessTokenSecret":"s"})"));
+    EXPECT_EQ(store_.openFile(file::twitter), R"({"accessToken":"t","accessTokenSecret":"s"})");
+    EXPECT_EQ(fs::status(doc("twitter.dat")).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+
+    // A rewrite replaces the whole content, and leaves no temporary file behind.
+    ASSERT_TRUE(store_.saveData("a much longer session text", doc::sessionToken));
+    ASSERT_TRUE(store_.saveData("short", doc::sessionToken));
+    EXPECT_EQ(onDisk("sessionToken.txt"), "short");
+    EXPECT_EQ(entries(root_ / "docs"), cases.size() + 3);
+}
+
+TEST_F(FileStoreTest, MembersOfJsonDocuments) {
+    store_.saveData(
+        R"({"id":"1","email":"ana@example.com","lives":3,"ok":false,"nothing":null,"list":[1,2]})",
+        doc::userdata);
+    EXPECT_EQ(store_.openData("id", doc::userdata), nlohmann::json("1"));
+    EXPECT_EQ(store_.openData("lives", doc::userdata), nlohmann::json(3));
+    EXPECT_EQ(store_.openData("ok", doc::userdata), nlohmann::json(false));
+    EXPECT_EQ(store_.openData("list", doc::userdata), nlohmann::json::array({1, 2}));
+    EXPECT_EQ(store_.openData("last_name", doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openData("nothing", doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openDocumentJson(doc::userdata)->at("email"), "ana@example.com");
+}
+
+// A document that is missing, empty, not JSON or not an object reads as absent for the JSON
+// reads; the whole-text read answers absent only when the file cannot be read.
+TEST_F(FileStoreTest, MissingEmptyAndCorruptDocumentsReadAsAbsent) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes; // nullopt: never written
+        bool wholeTextPresent;
+        bool jsonPresent;
+    };
+    for (const Case& c :
+         {Case{"never", std::nullopt, false, false}, Case{"empty", std::string(), true, false},
+          Case{"corrupt", std::string(R"({"id":"1",)"), true, false},
+          Case{"html", std::string("<html><body>502</body></html>"), true, false},
+          Case{"list", std::string(R"([{"id":"1"}])"), true, true}}) {
+        if (c.bytes) put(doc(std::string(c.name) + ".txt"), *c.bytes);
+        EXPECT_EQ(store_.openData2(c.name).has_value(), c.wholeTextPresent) << c.name;
+        EXPECT_EQ(store_.openDocumentJson(c.name).has_value(), c.jsonPresent) << c.name;
+        EXPECT_EQ(store_.openData("id", c.name), std::nullopt) << c.name; // no object, no member
+        EXPECT_EQ(store_.openDataColor(c.name, {"id"}), std::nullopt) << c.name;
+    }
+}
+
+// A name built from outside data that is not a single plain component is refused: nothing
+// is written anywhere, and it reads as absent.
+TEST_F(FileStoreTest, RefusedNamesWriteNothingAndReadAsAbsent) {
+    put(root_ / "outside.txt", "{\"id\":\"7\"}");
+    for (const std::string& name : {std::string("../outside"), std::string("a/b"), std::string("..\\x"),
+                                    tutorialDocument("../../etc"), std::string("x\0y", 3)}) {
+        EXPECT_FALSE(store_.saveData("{\"id\":\"9\"}", name)) << name;
+        EXPECT_EQ(store_.openData2(name), std::nullopt) << name;
+        EXPECT_EQ(store_.openData("id", name), std::nullopt) << name;
+        EXPECT_FALSE(store_.removeData(name)) << name;
+        EXPECT_FALSE(store_.saveFile(name, "x")) << name;
+    }
+    EXPECT_FALSE(store_.doesFileExist("../outside.txt"));
+    EXPECT_EQ(entries(root_ / "docs"), 0u);
+    EXPECT_EQ(entries(root_), 3u); // docs, res, outside.txt: nothing new beside them
+    EXPECT_TRUE(fs::exists(root_ / "outside.txt"));
+
+    // The ordinary names of the catalogue pass, "a..b" included.
+    EXPECT_TRUE(store_.saveData("true", tutorialDocument("a..b")));
+}
+
+TEST_F(FileStoreTest, ExistenceNeedsTheCompleteFileName) {
+    store_.saveData("{}", doc::userdata);
+    fs::create_directories(doc("folder.txt"));
+    EXPECT_TRUE(store_.doesFileExist("userdata.txt"));
+    EXPECT_FALSE(store_.doesFileExist("userdata"));
+    EXPECT_FALSE(store_.doesFileExist("token.txt"));
+    EXPECT_FALSE(store_.doesFileExist("folder.txt"));
+}
+
+// The forced log-out deletes userdata and token; the profile and session texts stay.
+TEST_F(FileStoreTest, RemovingDocumentsLeavesTheOthers) {
+    for (std::string_view name : {doc::userdata, doc::token, doc::userdata_2, doc::sessionToken})
+        store_.saveData("{}", name);
+    EXPECT_TRUE(store_.removeData(doc::userdata));
+    EXPECT_TRUE(store_.removeData(doc::token));
+    EXPECT_FALSE(store_.removeData(doc::token));
+    EXPECT_FALSE(store_.doesFileExist("userdata.txt"));
+    EXPECT_FALSE(store_.doesFileExist("token.txt"));
+    EXPECT_TRUE(store_.doesFileExist("userdata_2.txt"));
+    EXPECT_TRUE(store_.doesFileExist("sessionToken.txt"));
+}
+
+TEST_F(FileStoreTest, NestedLookupCountsListsAndIndexesFromOne) {
+    store_.saveData(R"({"Campaigns":[
+        {"Campaign":{"MainAssets":{"UIGameColorBase":{"UIMainGradient":[{"red":255,"green":0,"blue":51}]}}}},
+        {"Campaign":{"MainAssets":{"UIGameColorBase":{"UIMainGradient":[
+            {"red":1,"green":2,"blue":3},{"red":4,"green":5,"blue":6},{"red":7,"green":8,"blue":9}]}}}}]})",
+                    doc::jsonSkin);
+    const auto path = [](const char* index) {
+        return std::vector<std::string>{"Campaigns",       index,           "Campaign", "MainAssets",
+                                        "UIGameColorBase", "UIMainGradient"};
+    };
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, path("1")), 1u);
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, path("2")), 3u);
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, path("3")), std::nullopt);
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, path("0")), std::nullopt);
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, path("x")), std::nullopt);
+
+    auto value = path("2");
+    value.insert(value.end(), {"2", "green"});
+    EXPECT_EQ(store_.openDataColor(doc::jsonSkin, value), nlohmann::json(5));
+    value = path("1");
+    value.insert(value.end(), {"1", "blue"});
+    EXPECT_EQ(store_.openDataColor(doc::jsonSkin, value), nlohmann::json(51));
+    value = path("1");
+    value.insert(value.end(), {"2", "blue"});
+    EXPECT_EQ(store_.openDataColor(doc::jsonSkin, value), std::nullopt);
+    auto missingKey = path("1");
+    missingKey[5] = "UIThirdColor";
+    EXPECT_EQ(store_.openDataColorCount(doc::jsonSkin, missingKey), std::nullopt);
+    EXPECT_EQ(store_.openDataColorCount("noSuchDocument", path("1")), std::nullopt);
+}
+
+TEST_F(FileStoreTest, ResourceMembersReadFromTheResourceFolder) {
+    put(root_ / "res" / "script" / "config" / "worldCities.json",
+        R"({"country":[{"nameEsp":"México","statesProvinces":["Jalisco"]}]})");
+    put(root_ / "res" / "broken.json", "{");
+    const auto countries = store_.openDataIn("country", "script/config/worldCities");
+    ASSERT_TRUE(countries.has_value());
+    EXPECT_EQ((*countries)[0]["nameEsp"], "México");
+    EXPECT_EQ(store_.openDataIn("cities", "script/config/worldCities"), std::nullopt);
+    EXPECT_EQ(store_.openDataIn("country", "script/config/noSuchFile"), std::nullopt);
+    EXPECT_EQ(store_.openDataIn("country", "broken"), std::nullopt);
+    EXPECT_EQ(store_.openDataIn("country", "../res/script/config/worldCities"), std::nullopt);
+}
+
+} // namespace
+} // namespace plinkora
