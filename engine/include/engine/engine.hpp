@@ -1,0 +1,197 @@
+// The Engine: owns the clock, random generator, display tree, timers, transitions,
+// touch dispatch, renderer backend (window or headless) and the 30 fps frame loop.
+#pragma once
+
+#include "engine/clock.hpp"
+#include "engine/display_object.hpp"
+#include "engine/group.hpp"
+#include "engine/image.hpp"
+#include "engine/random.hpp"
+#include "engine/shapes.hpp"
+#include "engine/text.hpp"
+#include "engine/timers.hpp"
+#include "engine/transitions.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scope;
+
+struct EngineConfig {
+    bool headless = true;
+    int screenW = 640, screenH = 1136; // device pixels; fixes the content height
+    std::filesystem::path resourceDir;
+    std::filesystem::path documentsDir;
+    std::uint64_t seed = 5489u;
+    std::string windowTitle = "engine";
+    // App font name -> font file (absolute, or relative to the resource folder). Added to
+    // the built-in map and to "fonts/fontmap.json" of the resource folder, winning over both.
+    std::map<std::string, std::string> fonts;
+};
+
+// Order of the work in one frame.
+enum class FramePhase { network, input, timers, transitions, enterFrame, physics, render };
+
+struct PlatformEvent {
+    enum class Type { suspend, resume, openUrl, exit, key, textInput };
+    Type type = Type::key;
+    std::string name;  // key name: "back" (Escape), "enter", "backspace", "tab", letters...
+    std::string phase; // key phase: "down" or "up"
+    std::string text;  // openUrl: the URL; textInput: the UTF-8 text typed
+};
+
+class Engine {
+public:
+    static constexpr int kFps = 30;
+    static constexpr float kContentWidth = 320;
+
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // False when the backend could not start (no window, no renderer); nothing draws then.
+    bool ok() const;
+    bool headless() const { return config_.headless; }
+    const EngineConfig& config() const { return config_; }
+
+    Clock& clock() { return *clock_; }
+    Random& random() { return random_; }
+    Timers& timers() { return *timers_; }
+    Transitions& transitions() { return *transitions_; }
+
+    // ---- Content area ----
+    // 320 wide; 320 x screenH / screenW tall. Content scale = screen pixel width / 320.
+    float contentWidth() const { return kContentWidth; }
+    float contentHeight() const;
+    float contentScale() const;
+    static float contentHeightFor(int screenW, int screenH);
+
+    // ---- Display tree ----
+    // The root. Scenes and overlays go here; topLayer() is kept above all of them.
+    Group& stage() { return *stage_; }
+    const GroupPtr& stagePtr() const { return stage_; }
+    Group& topLayer() { return *top_; }
+    const GroupPtr& topLayerPtr() const { return top_; }
+    // Walks the tree top layer last, parents before children (depth 0 = the stage).
+    void visit(const std::function<void(DisplayObject&, int depth)>& fn);
+
+    // Texts, pictures and sprites need the engine's font and texture stores.
+    TextPtr newText(Group* parent, TextOptions opts, float x = 0, float y = 0);
+    // A picture shown w x h content units, or nullptr (logged once) when missing or not a
+    // picture. Resource names get the content-scale variants; documents names are sniffed.
+    ImagePtr newImage(Group* parent, const std::string& name, float w, float h,
+                      ImageBase base = ImageBase::resource);
+    // A sheet for sprites, or nullptr when the picture is missing.
+    SheetPtr newImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
+    SpritePtr newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
+    // Composes a mask picture's luminance into the image's alpha once (white shows, black
+    // hides, outside the mask hides). The mask is centred on the image, its natural size
+    // times (sx, sy). False (image unchanged) when the mask is missing.
+    bool setImageMask(Image& image, const std::string& maskName, float sx = 1, float sy = 1,
+                      ImageBase base = ImageBase::resource);
+    // The file a picture name resolves to, after the variant choice.
+    std::optional<std::filesystem::path> resolvePicture(const std::string& name, ImageBase base) const;
+    // Frees cached pictures and glyph caches no object uses any more.
+    void dropUnusedTextures();
+    std::size_t cachedTextureCount() const;
+
+    // ---- Per-frame work ----
+    // Called once per frame after transitions; a listener added during a frame first runs
+    // on the next one. Removal (also from inside) is safe; a scope's end removes it.
+    int addEnterFrame(std::function<void()> fn, Scope* owner = nullptr);
+    void removeEnterFrame(int id);
+    // Services plug their per-frame work into a phase (network pumps, physics step).
+    int addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner = nullptr);
+    void removeFrameHook(int id);
+
+    // ---- Platform events ----
+    // Listeners run latest-added first until one returns true (consumed).
+    int addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner = nullptr);
+    void removePlatformListener(int id);
+    bool injectPlatformEvent(const PlatformEvent& ev);
+
+    // ---- Touch ----
+    // Delivers a touch at content coordinates: to the focused object if the touch is
+    // captured, else to the topmost listening object under the point, then its parents,
+    // until one takes it. Returns true when taken. Both backends and the automation use it.
+    bool injectTouch(TouchPhase phase, float x, float y, int id = 0);
+    // The topmost object with a listener under a content point (touch rules applied).
+    DisplayObject* hitTest(float x, float y);
+    // Capture: the rest of touch `id` goes to `obj` only; nullptr releases.
+    void setFocus(const std::shared_ptr<DisplayObject>& obj, int id = 0);
+    DisplayObject* focus(int id = 0) const;
+    // While set, only objects inside `layer` (and the top layer) receive touches; every
+    // other touch is taken by the blocker. Used by modal overlays.
+    void setModalBlocker(const std::shared_ptr<DisplayObject>& layer);
+    void clearModalBlocker() { modal_.reset(); }
+
+    // ---- Frame loop ----
+    // Runs one frame: network, input, timers, transitions (and sprites), enterFrame,
+    // physics, render. Headless: frame k happens at round(k * 1000 / 30) ms, and pixels
+    // are drawn only on request (render(), saveScreenshot()); render hooks still run.
+    void frame();
+    void runFrames(int n);
+    // Headless: runs whole frames until at least `ms` more have passed.
+    void advance(std::int64_t ms);
+    std::int64_t frameCount() const { return frames_; }
+    // Window: runs until an exit event is not consumed or requestQuit() is called.
+    void run();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // ---- Rendering ----
+    // Draws the tree into the backend (headless: the off-screen surface, complete on return).
+    void render();
+    // Renders the current tree and writes it as PNG; false on failure.
+    bool saveScreenshot(const std::filesystem::path& path);
+
+    struct Impl;
+
+private:
+    void dispatchFocus(TouchEvent ev);
+    DisplayObject* hitIn(DisplayObject* root, float x, float y, bool& covered);
+    void runPhase(FramePhase p);
+    void ensureTopLayer();
+
+    EngineConfig config_;
+    std::shared_ptr<Clock> clock_;
+    Random random_;
+    std::unique_ptr<Timers> timers_;
+    std::unique_ptr<Transitions> transitions_;
+    GroupPtr stage_;
+    GroupPtr top_;
+    std::unique_ptr<Impl> impl_;
+
+    struct Hook {
+        FramePhase phase;
+        std::function<void()> fn;
+        bool live = true;
+    };
+    std::map<int, Hook> hooks_;        // id order = registration order
+    std::map<int, std::function<void()>> enterFrame_;
+    std::map<int, std::function<bool(const PlatformEvent&)>> platform_;
+    int nextId_ = 1;
+    std::shared_ptr<bool> alive_;
+
+    struct TouchState {
+        std::weak_ptr<DisplayObject> focus;
+        float xStart = 0, yStart = 0;
+        bool down = false;
+    };
+    std::map<int, TouchState> touches_;
+    std::weak_ptr<DisplayObject> modal_;
+    std::vector<std::weak_ptr<Sprite>> sprites_;
+    std::int64_t frames_ = 0;
+    bool quit_ = false;
+};
+
+} // namespace engine

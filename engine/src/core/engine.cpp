@@ -1,0 +1,521 @@
+// The Engine: frame loop, touch dispatch, pictures and the texture cache, screenshots.
+#include "internal.hpp"
+
+#include "engine/log.hpp"
+#include "engine/scope.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace engine {
+
+struct Engine::Impl {
+    std::unique_ptr<detail::Backend> backend;
+    detail::TextureRegistry textures;
+    std::shared_ptr<detail::TextSystem> text;
+    std::map<std::string, std::shared_ptr<detail::Texture>> pictures; // resolved path -> texture
+    Uint64 lastTicks = 0;
+    bool imgOk = false;
+};
+
+namespace {
+template <class F>
+void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logLine(std::string("[engine] ") + what + " failed: " + e.what());
+    } catch (...) {
+        logLine(std::string("[engine] ") + what + " failed");
+    }
+}
+
+bool hittable(const DisplayObject& o) { return (o.visible() && o.alpha() > 0) || o.hitTestable(); }
+
+SDL_Surface* loadSurface(const std::filesystem::path& p) {
+    SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
+    if (!rw) return nullptr;
+    // IMG_Load_RW recognises the format by its bytes, so extensionless downloads work.
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return conv;
+}
+
+float variantFactorOf(const std::string& requested, const std::filesystem::path& chosen) {
+    std::string c = chosen.filename().string();
+    std::string r = std::filesystem::path(requested).filename().string();
+    if (c == r) return 1;
+    return 2; // "@2x" and "-568h@2x" are made for twice the content size
+}
+} // namespace
+
+float Engine::contentHeightFor(int screenW, int screenH) {
+    if (screenW <= 0 || screenH <= 0) return kContentWidth * 1136.0f / 640.0f;
+    return kContentWidth * static_cast<float>(screenH) / static_cast<float>(screenW);
+}
+
+float Engine::contentHeight() const { return contentHeightFor(config_.screenW, config_.screenH); }
+
+float Engine::contentScale() const {
+    return config_.screenW > 0 ? static_cast<float>(config_.screenW) / kContentWidth : 1.0f;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), clock_(std::make_shared<Clock>()), random_(config_.seed),
+      timers_(std::make_unique<Timers>(*clock_)), transitions_(std::make_unique<Transitions>(*clock_)),
+      stage_(std::make_shared<Group>()), top_(std::make_shared<Group>()), impl_(std::make_unique<Impl>()),
+      alive_(std::make_shared<bool>(true)) {
+    if (config_.screenW <= 0) config_.screenW = 640;
+    if (config_.screenH <= 0) config_.screenH = 1136;
+    stage_->setName("stage");
+    top_->setName("stageLayer");
+    stage_->insert(top_);
+    impl_->imgOk = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
+    impl_->backend = config_.headless ? detail::makeHeadlessBackend(config_.screenW, config_.screenH)
+                                      : detail::makeWindowBackend(config_);
+    float pxPerUnit = contentScale();
+    if (impl_->backend) {
+        pxPerUnit = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth,
+                                      contentHeight())
+                        .scale;
+    }
+    impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
+    impl_->lastTicks = SDL_GetTicks64();
+}
+
+Engine::~Engine() {
+    alive_.reset();
+    impl_->pictures.clear();
+    impl_->textures.invalidateAll(); // before the renderer goes
+    impl_->backend.reset();
+    impl_->text.reset();
+    // No IMG_Quit: it is not reference-counted, and other engines in the process may still load pictures.
+}
+
+bool Engine::ok() const { return impl_->backend && impl_->backend->renderer(); }
+
+// ---- Tree ----
+
+void Engine::ensureTopLayer() {
+    if (stage_->numChildren() == 0 || stage_->children().back() != top_) stage_->insert(top_);
+}
+
+void Engine::visit(const std::function<void(DisplayObject&, int)>& fn) {
+    ensureTopLayer();
+    std::function<void(const DisplayPtr&, int)> walk = [&](const DisplayPtr& o, int depth) {
+        fn(*o, depth);
+        if (auto* g = dynamic_cast<Group*>(o.get())) {
+            auto kids = g->children();
+            for (const auto& c : kids) walk(c, depth + 1);
+        }
+    };
+    walk(stage_, 0);
+}
+
+TextPtr Engine::newText(Group* parent, TextOptions opts, float x, float y) {
+    auto t = std::make_shared<Text>(impl_->text, std::move(opts));
+    t->setPosition(x, y);
+    if (parent) parent->insert(t);
+    return t;
+}
+
+std::optional<std::filesystem::path> Engine::resolvePicture(const std::string& name, ImageBase base) const {
+    if (name.empty()) return std::nullopt;
+    std::error_code ec;
+    if (base == ImageBase::documents) {
+        auto p = config_.documentsDir / name;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+        return std::nullopt;
+    }
+    for (const auto& cand : variantCandidates(name, contentScale())) {
+        auto p = config_.resourceDir / cand;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+namespace {
+std::string describe(ImageBase base, const std::string& name) {
+    return base == ImageBase::documents ? "documents/" + name : name;
+}
+} // namespace
+
+ImagePtr Engine::newImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+    auto path = resolvePicture(name, base);
+    if (!path) {
+        logMissingAsset(describe(base, name));
+        return nullptr;
+    }
+    std::shared_ptr<detail::Texture> tex;
+    auto it = impl_->pictures.find(path->string());
+    if (it != impl_->pictures.end()) {
+        tex = it->second;
+    } else {
+        SDL_Surface* s = loadSurface(*path);
+        if (!s) {
+            logMissingAsset(describe(base, name)); // present but not a picture
+            return nullptr;
+        }
+        SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
+        tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
+        if (!r) {
+            tex->w = s->w;
+            tex->h = s->h;
+        }
+        SDL_FreeSurface(s);
+        if (!tex) return nullptr;
+        impl_->pictures[path->string()] = tex;
+    }
+    auto img = std::make_shared<Image>(tex, w, h);
+    img->setSource(path->string());
+    if (parent) parent->insert(img);
+    return img;
+}
+
+SheetPtr Engine::newImageSheet(const std::string& name, SheetLayout layout, ImageBase base) {
+    auto probe = newImage(nullptr, name, 0, 0, base);
+    if (!probe) return nullptr;
+    return std::make_shared<ImageSheet>(probe->texture(), std::move(layout), probe->texture()->variantFactor);
+}
+
+SpritePtr Engine::newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences) {
+    if (!sheet) return nullptr;
+    auto s = std::make_shared<Sprite>(sheet, std::move(sequences), std::weak_ptr<const Clock>(clock_));
+    sprites_.push_back(s);
+    if (parent) parent->insert(s);
+    return s;
+}
+
+bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, float sy, ImageBase base) {
+    auto maskPath = resolvePicture(maskName, base);
+    SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
+    if (!maskPath || image.source().empty() || !r) {
+        if (!maskPath) logMissingAsset(describe(base, maskName));
+        return false;
+    }
+    SDL_Surface* img = loadSurface(image.source());
+    SDL_Surface* mask = loadSurface(*maskPath);
+    if (!img || !mask) {
+        if (img) SDL_FreeSurface(img);
+        if (mask) SDL_FreeSurface(mask);
+        if (!mask) logMissingAsset(describe(base, maskName));
+        return false;
+    }
+    // The mask's natural size in the image's local units, centred on the image.
+    float mf = variantFactorOf(maskName, *maskPath);
+    float mw = static_cast<float>(mask->w) / mf * sx, mh = static_cast<float>(mask->h) / mf * sy;
+    float iw = image.width(), ih = image.height();
+    SDL_LockSurface(img);
+    SDL_LockSurface(mask);
+    for (int py = 0; py < img->h; ++py) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(img->pixels) + py * img->pitch);
+        for (int px = 0; px < img->w; ++px) {
+            float u = ((static_cast<float>(px) + 0.5f) / static_cast<float>(img->w) - 0.5f) * iw;
+            float v = ((static_cast<float>(py) + 0.5f) / static_cast<float>(img->h) - 0.5f) * ih;
+            float m = 0;
+            if (mw > 0 && mh > 0) {
+                int mx = static_cast<int>(std::floor((u / mw + 0.5f) * static_cast<float>(mask->w)));
+                int my = static_cast<int>(std::floor((v / mh + 0.5f) * static_cast<float>(mask->h)));
+                if (mx >= 0 && my >= 0 && mx < mask->w && my < mask->h) {
+                    Uint32 mp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + my * mask->pitch)[mx];
+                    float a = static_cast<float>((mp >> 24) & 0xff) / 255.0f;
+                    float lum = (0.299f * static_cast<float>((mp >> 16) & 0xff) +
+                                 0.587f * static_cast<float>((mp >> 8) & 0xff) + 0.114f * static_cast<float>(mp & 0xff)) /
+                                255.0f;
+                    m = lum * a;
+                }
+            }
+            Uint32 p = row[px];
+            auto alpha = static_cast<Uint32>(std::lround(static_cast<float>((p >> 24) & 0xff) * m));
+            row[px] = (p & 0x00ffffffu) | (alpha << 24);
+        }
+    }
+    SDL_UnlockSurface(mask);
+    SDL_UnlockSurface(img);
+    auto tex = impl_->textures.make(r, img, image.texture() ? image.texture()->variantFactor : 1);
+    SDL_FreeSurface(img);
+    SDL_FreeSurface(mask);
+    if (!tex) return false;
+    image.setTexture(tex);
+    return true;
+}
+
+void Engine::dropUnusedTextures() {
+    std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
+    if (impl_->text) impl_->text->dropFonts();
+}
+
+std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); }
+
+// ---- Registrations ----
+
+int Engine::addEnterFrame(std::function<void()> fn, Scope* owner) {
+    int id = nextId_++;
+    enterFrame_[id] = std::move(fn);
+    if (owner) {
+        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+            if (!w.expired()) removeEnterFrame(id);
+        });
+    }
+    return id;
+}
+
+void Engine::removeEnterFrame(int id) { enterFrame_.erase(id); }
+
+int Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner) {
+    int id = nextId_++;
+    hooks_[id] = Hook{phase, std::move(fn)};
+    if (owner) {
+        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+            if (!w.expired()) removeFrameHook(id);
+        });
+    }
+    return id;
+}
+
+void Engine::removeFrameHook(int id) { hooks_.erase(id); }
+
+int Engine::addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner) {
+    int id = nextId_++;
+    platform_[id] = std::move(fn);
+    if (owner) {
+        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+            if (!w.expired()) removePlatformListener(id);
+        });
+    }
+    return id;
+}
+
+void Engine::removePlatformListener(int id) { platform_.erase(id); }
+
+bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
+    std::vector<int> ids;
+    for (auto& kv : platform_) ids.push_back(kv.first);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        auto f = platform_.find(*it);
+        if (f == platform_.end()) continue;
+        auto fn = f->second;
+        bool taken = false;
+        guarded("platform listener", [&] { taken = fn && fn(ev); });
+        if (taken) return true;
+    }
+    if (ev.type == PlatformEvent::Type::exit) quit_ = true;
+    return false;
+}
+
+// ---- Touch ----
+
+DisplayObject* Engine::hitIn(DisplayObject* o, float x, float y, bool& covered) {
+    covered = false;
+    if (!hittable(*o)) return nullptr;
+    if (auto* g = dynamic_cast<Group*>(o)) {
+        if (g->clip()) {
+            float lx, ly;
+            g->contentToLocal(x, y, lx, ly);
+            if (!g->clip()->contains(lx, ly)) return nullptr;
+        }
+        const auto& kids = g->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            bool c = false;
+            if (DisplayObject* f = hitIn(it->get(), x, y, c)) {
+                covered = true;
+                return f;
+            }
+            covered = covered || c;
+        }
+        return covered && g->hasTouchListeners() ? g : nullptr;
+    }
+    covered = o->containsContentPoint(x, y);
+    return covered && o->hasTouchListeners() ? o : nullptr;
+}
+
+DisplayObject* Engine::hitTest(float x, float y) {
+    ensureTopLayer();
+    bool covered = false;
+    auto modal = modal_.lock();
+    if (modal && !modal->detachedFromStage()) {
+        if (DisplayObject* f = hitIn(top_.get(), x, y, covered)) return f;
+        if (!hittable(*stage_)) return nullptr;
+        return hitIn(modal.get(), x, y, covered);
+    }
+    return hitIn(stage_.get(), x, y, covered);
+}
+
+void Engine::setFocus(const std::shared_ptr<DisplayObject>& obj, int id) {
+    if (obj)
+        touches_[id].focus = obj;
+    else if (auto it = touches_.find(id); it != touches_.end())
+        it->second.focus.reset();
+}
+
+DisplayObject* Engine::focus(int id) const {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return nullptr;
+    auto f = it->second.focus.lock();
+    return f && !f->detachedFromStage() ? f.get() : nullptr;
+}
+
+void Engine::setModalBlocker(const std::shared_ptr<DisplayObject>& layer) { modal_ = layer; }
+
+bool Engine::injectTouch(TouchPhase phase, float x, float y, int id) {
+    auto [slot, fresh] = touches_.try_emplace(id);
+    TouchState& st = slot->second;
+    if (phase == TouchPhase::began || fresh) { // a touch first seen moving starts where it is
+        st.xStart = x;
+        st.yStart = y;
+        st.down = true;
+        if (phase == TouchPhase::began) st.focus.reset();
+    }
+    TouchEvent ev{phase, x, y, st.xStart, st.yStart, id, nullptr};
+    bool taken = false;
+    auto focused = st.focus.lock();
+    if (focused && !focused->detachedFromStage()) {
+        guarded("touch listener", [&] { focused->dispatchTouch(ev); });
+        taken = true;
+    } else {
+        DisplayObject* hit = hitTest(x, y);
+        // Hold the whole chain: a listener may remove any of it.
+        std::vector<DisplayPtr> chain;
+        for (DisplayObject* o = hit; o; o = o->parent()) {
+            if (auto sp = o->weak_from_this().lock()) chain.push_back(std::move(sp));
+        }
+        for (const auto& o : chain) {
+            if (!o->hasTouchListeners()) continue;
+            guarded("touch listener", [&] { taken = o->dispatchTouch(ev); });
+            if (taken) break;
+        }
+        auto modal = modal_.lock();
+        if (!taken && modal && !modal->detachedFromStage()) taken = true; // the blocker takes the rest
+    }
+    if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) touches_.erase(id);
+    return taken;
+}
+
+// ---- Frame loop ----
+
+void Engine::runPhase(FramePhase p) {
+    std::vector<int> ids;
+    for (auto& [id, h] : hooks_) {
+        if (h.phase == p) ids.push_back(id);
+    }
+    for (int id : ids) {
+        auto it = hooks_.find(id);
+        if (it == hooks_.end()) continue;
+        auto fn = it->second.fn;
+        guarded("frame hook", [&] { if (fn) fn(); });
+    }
+}
+
+void Engine::frame() {
+    // Listeners added from here on first run next frame.
+    const int lastEnterFrame = nextId_ - 1;
+    frames_++;
+    if (config_.headless) {
+        auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
+        clock_->advance(target - clock_->now());
+    } else {
+        Uint64 t = SDL_GetTicks64();
+        clock_->advance(static_cast<std::int64_t>(t - impl_->lastTicks));
+        impl_->lastTicks = t;
+    }
+    runPhase(FramePhase::network);
+    if (impl_->backend) impl_->backend->pumpEvents(*this);
+    runPhase(FramePhase::input);
+    timers_->update();
+    runPhase(FramePhase::timers);
+    transitions_->update();
+    std::erase_if(sprites_, [](const std::weak_ptr<Sprite>& w) { return w.expired(); });
+    auto sprites = sprites_;
+    for (auto& w : sprites) {
+        auto s = w.lock();
+        if (s && !s->detachedFromStage()) s->update(clock_->now());
+    }
+    runPhase(FramePhase::transitions);
+    std::vector<int> ids;
+    for (auto& kv : enterFrame_) {
+        if (kv.first <= lastEnterFrame) ids.push_back(kv.first);
+    }
+    for (int id : ids) {
+        auto it = enterFrame_.find(id);
+        if (it == enterFrame_.end()) continue;
+        auto fn = it->second;
+        guarded("enterFrame listener", [&] { if (fn) fn(); });
+    }
+    runPhase(FramePhase::enterFrame);
+    runPhase(FramePhase::physics);
+    if (!config_.headless) {
+        render();
+        if (impl_->backend) impl_->backend->present();
+    }
+    runPhase(FramePhase::render);
+}
+
+void Engine::runFrames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+void Engine::advance(std::int64_t ms) {
+    const std::int64_t target = clock_->now() + std::max<std::int64_t>(0, ms);
+    while (clock_->now() < target) frame();
+}
+
+void Engine::run() {
+    const double frameMs = 1000.0 / kFps;
+    double next = static_cast<double>(SDL_GetTicks64());
+    while (!quit_) {
+        frame();
+        next += frameMs;
+        double now = static_cast<double>(SDL_GetTicks64());
+        if (next > now)
+            SDL_Delay(static_cast<Uint32>(next - now));
+        else if (now - next > 10 * frameMs)
+            next = now; // fell far behind (a stall): do not race to catch up
+    }
+}
+
+// ---- Rendering ----
+
+void Engine::render() {
+    if (!impl_->backend || !impl_->backend->renderer()) return;
+    ensureTopLayer();
+    SDL_Renderer* r = impl_->backend->renderer();
+    auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth, contentHeight());
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    detail::DrawContext ctx;
+    ctx.renderer = r;
+    ctx.textures = &impl_->textures;
+    ctx.pixelsPerUnit = vp.scale;
+    ctx.setClip(SDL_Rect{static_cast<int>(std::lround(vp.offX)), static_cast<int>(std::lround(vp.offY)),
+                         static_cast<int>(std::lround(kContentWidth * vp.scale)),
+                         static_cast<int>(std::lround(contentHeight() * vp.scale))});
+    if (stage_->visible() && stage_->alpha() > 0) {
+        Affine toPixels{vp.scale, 0, 0, vp.scale, vp.offX, vp.offY};
+        stage_->draw(ctx, toPixels * stage_->localTransform(), stage_->alpha());
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    // The software renderer queues its work; headless, the frame is complete on return.
+    if (config_.headless) SDL_RenderFlush(r);
+}
+
+bool Engine::saveScreenshot(const std::filesystem::path& path) {
+    if (!ok()) return false;
+    render();
+    SDL_Renderer* r = impl_->backend->renderer();
+    int w = impl_->backend->outputW(), h = impl_->backend->outputH();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool good = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+                IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!good) logLine("[engine] screenshot failed: " + path.string());
+    return good;
+}
+
+} // namespace engine
