@@ -1,0 +1,289 @@
+// Automation scripts against small test scenes: a journey between two scenes with an
+// overlay and a mid-effect screenshot, failing and unparsable scripts, input commands.
+#include "engine/log.hpp"
+#include "engine/scenes.hpp"
+#include "engine/script_runner.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+SceneOptions opts(std::string effect, std::int64_t time, bool modal = false) {
+    SceneOptions o;
+    o.effect = std::move(effect);
+    o.time = time;
+    o.isModal = modal;
+    return o;
+}
+
+// A labelled button: a group with a rectangle and a text, answering on "ended".
+void addButton(Scene& s, const std::string& name, const std::string& label, float y,
+               std::function<void()> onTap) {
+    auto g = newGroup(&s.view());
+    g->setName(name);
+    newRect(g.get(), 160, y, 160, 40)->setFillColor(0.3f, 0.3f, 0.3f);
+    TextOptions t;
+    t.text = label;
+    t.size = 16;
+    s.engine().newText(g.get(), t, 160, y);
+    g->addTouchListener(
+        [onTap = std::move(onTap)](const TouchEvent& e) {
+            if (e.phase == TouchPhase::ended) onTap();
+            return true;
+        },
+        &s.scope());
+}
+
+class TestScene : public Scene {
+  public:
+    explicit TestScene(std::function<void(TestScene&)> build) : build_(std::move(build)) {}
+
+  protected:
+    void create(const SceneEvent&) override { build_(*this); }
+
+  private:
+    std::function<void(TestScene&)> build_;
+};
+
+void fullScreen(Scene& s, float r, float g, float b) {
+    auto bg = newRect(&s.view(), 160, s.engine().contentHeight() / 2, 320, s.engine().contentHeight());
+    bg->setFillColor(r, g, b);
+}
+
+void addTitle(Scene& s, const std::string& text) {
+    TextOptions t;
+    t.text = text;
+    t.size = 20;
+    s.engine().newText(&s.view(), t, 160, 60);
+}
+
+// First member of the harness, so that the console stays quiet until the scenes are gone.
+struct QuietLog {
+    QuietLog() { setLogToStdout(false); }
+    ~QuietLog() { setLogToStdout(true); }
+};
+
+struct Harness {
+    QuietLog quiet;
+    fs::path dir;
+    Engine engine{EngineConfig{}};
+    SceneManager scenes{engine};
+    std::vector<std::string> report;
+    ScriptRunner runner;
+    int secretTaps = 0;
+
+    Harness()
+        : dir(fs::temp_directory_path() /
+              ("plk_automation_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
+          runner(engine, scenes,
+                 ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        scenes.registerScene("test/menu", [this] {
+            return std::make_unique<TestScene>([this](TestScene& s) {
+                fullScreen(s, 0, 0, 1);
+                addTitle(s, "MENU");
+                addButton(s, "play_button", "JUGAR", 300,
+                          [&s] { s.manager().gotoScene("test/game", opts("fromRight", 400)); });
+                addButton(s, "broken_button", "ROTO", 400, [] { throw std::runtime_error("broken"); });
+                auto secret = newRect(&s.view(), 300, 20, 40, 40);
+                secret->setName("secret_area");
+                secret->setAlpha(0);
+                secret->setHitTestable(true);
+                secret->addTouchListener(
+                    [this](const TouchEvent& e) { return secretTaps += e.phase == TouchPhase::began, true; },
+                    &s.scope());
+            });
+        });
+        scenes.registerScene("test/game", [] {
+            return std::make_unique<TestScene>([](TestScene& s) {
+                fullScreen(s, 1, 0, 0);
+                addTitle(s, "GAME");
+                addButton(s, "pause_button", "PAUSA", 300,
+                          [&s] { s.manager().showOverlay("test/pause", opts("fade", 300, true)); });
+            });
+        });
+        scenes.registerScene("test/pause", [] {
+            return std::make_unique<TestScene>([](TestScene& s) {
+                TextOptions t;
+                t.text = "PAUSED";
+                s.engine().newText(&s.view(), t, 160, 200);
+                addButton(s, "resume_button", "SEGUIR", 250, [&s] { s.manager().hideOverlay("fade", 300); });
+            });
+        });
+        scenes.gotoScene("test/menu");
+    }
+    ~Harness() { fs::remove_all(dir); }
+    bool reported(const std::string& prefix) const {
+        return std::any_of(report.begin(), report.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+};
+
+// Reads one pixel (0xRRGGBB) of a PNG at a content point of a 640 x 1136 screen.
+std::uint32_t pixelAt(const fs::path& png, float cx, float cy) {
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return 0xFFFFFFFF;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    const int x = static_cast<int>(cx * 2), y = static_cast<int>(cy * 2);
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+    std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    SDL_FreeSurface(s);
+    return v;
+}
+
+TEST(ScriptRunner, JourneyBetweenTwoScenesWithAnOverlayAndAMidEffectScreenshot) {
+    Harness h;
+    int probes = 0;
+    // Later modules add commands the same way.
+    h.runner.commands().registerCommand(
+        "probe effect", "probe effect", [&](Automation& au, const CommandArgs&) {
+            ++probes;
+            return au.scenes().effectRunning() ? StepResult::pass()
+                                               : StepResult::fail("no effect is running");
+        });
+    const std::string script = R"(# journey
+wait-for scene test/menu
+expect text MENU
+tap secret_area
+tap JUGAR
+wait 200
+probe effect
+screenshot shots/mid.png
+wait-for scene test/game
+expect no-text MENU
+tap PAUSA
+wait-for overlay test/pause
+expect overlay test/pause
+expect text PAUSED
+dump tree.json
+tap "SEGUIR"
+wait-for overlay none
+expect scene test/game
+log journey done
+)";
+    ScriptSummary s = h.runner.runText(script);
+    for (const auto& l : h.report)
+        SCOPED_TRACE(l);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(s.passed, 18);
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_EQ(h.report.back(), "18 passed, 0 failed");
+    EXPECT_TRUE(h.reported("journey done"));
+    EXPECT_EQ(h.secretTaps, 1);
+    EXPECT_EQ(probes, 1);
+
+    // Half way through the slide the new scene covers the right half only.
+    const fs::path mid = h.dir / "shots/mid.png";
+    ASSERT_TRUE(fs::exists(mid));
+    EXPECT_EQ(pixelAt(mid, 80, 460), 0x0000FFu);
+    EXPECT_EQ(pixelAt(mid, 240, 460), 0xFF0000u);
+
+    std::ifstream in(h.dir / "tree.json");
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["scene"], "test/game");
+    EXPECT_EQ(dump["overlay"], "test/pause");
+    const std::string text = dump["tree"].dump();
+    for (const char* needle : {"\"name\":\"resume_button\"", "\"text\":\"PAUSED\"", "\"kind\":\"text\""})
+        EXPECT_NE(text.find(needle), std::string::npos) << needle;
+}
+
+TEST(ScriptRunner, FailuresAreReportedWithTheirLineAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string firstFailure; // start of the first failure line
+        std::string closing;
+        std::string sceneAfter;
+    };
+    const std::vector<Case> cases = {
+        {"wrong scene", "expect scene test/game\nexpect text MENU\n",
+         "line 1: expect scene test/game: scene is \"test/menu\"", "1 passed, 1 failed", "test/menu"},
+        {"nothing to tap", "tap NADA\n", "line 1: tap NADA: nothing shown is labelled or named \"NADA\"",
+         "0 passed, 1 failed", "test/menu"},
+        {"a modal overlay covers the button",
+         "tap JUGAR\nwait-for scene test/game\ntap PAUSA\nwait-for overlay test/pause\ntap PAUSA\n",
+         "line 5: tap PAUSA: \"PAUSA\" is covered by the modal overlay test/pause", "4 passed, 1 failed",
+         "test/game"},
+        {"input is blocked during an effect", "tap JUGAR\ntap GAME\n",
+         "line 2: tap GAME: input is blocked while a scene effect runs", "1 passed, 1 failed", "test/game"},
+        {"a wait that times out", "wait-for text NUNCA 100\nexpect text MENU\n",
+         "line 1: wait-for text NUNCA 100: no shown text \"NUNCA\"", "1 passed, 1 failed", "test/menu"},
+        {"a listener that throws fails its line", "tap ROTO\n",
+         "line 1: tap ROTO: a listener failed:", "0 passed, 1 failed", "test/menu"},
+        {"unparsable lines stop the script before it runs",
+         "tap JUGAR\nwait soon\n\nfly away\ntap X 3 \"open\n",
+         "line 2: cannot parse \"wait soon\": not a time in ms: soon", "0 passed, 3 failed", "test/menu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        ScriptSummary s = h.runner.runText(c.script);
+        h.engine.advance(1000);
+        std::vector<std::string> failures;
+        for (const auto& l : h.report)
+            if (l.rfind("line ", 0) == 0) failures.push_back(l);
+        ASSERT_FALSE(failures.empty());
+        EXPECT_EQ(failures.front().rfind(c.firstFailure, 0), 0u) << failures.front();
+        EXPECT_EQ(static_cast<int>(failures.size()), s.failed);
+        EXPECT_EQ(h.report.back(), c.closing);
+        EXPECT_EQ(s.exitCode(), 1);
+        EXPECT_EQ(h.scenes.currentSceneId(), c.sceneAfter);
+    }
+}
+
+TEST(ScriptRunner, ParseErrorsNameEveryBadLine) {
+    Harness h;
+    h.runner.runText("wait 10\nfly away\ntouch sideways 1 2\ndrag 1 2 3\nkey home\ntap X \"open\n");
+    std::vector<std::string> failures;
+    for (const auto& l : h.report)
+        if (l.rfind("line ", 0) == 0) failures.push_back(l.substr(0, l.find(':')));
+    EXPECT_EQ(failures, (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5", "line 6"}));
+    EXPECT_EQ(h.report.back(), "0 passed, 5 failed");
+    EXPECT_EQ(h.engine.clock().now(), 0); // not even the good first line ran
+}
+
+TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
+    Harness h;
+    std::vector<std::string> seen;
+    auto pad = newRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
+    pad->addTouchListener([&](const TouchEvent& e) {
+        seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) +
+                       "," + std::to_string(static_cast<int>(e.y)));
+        return true;
+    });
+    h.engine.addPlatformListener([&](const PlatformEvent& e) {
+        static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
+        seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
+        return true;
+    });
+    ScriptSummary s = h.runner.runText(
+        "touch began 10 480\ntouch ended 12 481\ndrag 20 500 120 500 100\nkey back\napp suspend\napp resume\n"
+        "app open-url plinkora://2\ntap 160 520\n");
+    EXPECT_EQ(s.failed, 0);
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen[0], "began 10,480");
+    EXPECT_EQ(seen[1], "ended 12,481");
+    EXPECT_EQ(seen[2], "began 20,500");
+    // One move a frame over 100 ms (3 frames), the last on the end point.
+    const std::vector<std::string> tail(seen.begin() + 3, seen.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"moved 53,500", "moved 87,500", "moved 120,500", "ended 120,500",
+                                        "key backdown", "key backup", "suspend ", "resume ",
+                                        "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
+}
+
+} // namespace
