@@ -5,31 +5,39 @@
 #include "engine/scope.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+class Folder;
+
 using Headers = std::vector<std::pair<std::string, std::string>>; // sent in this order
+
+// Value of the first header named `name` (case-insensitive), if any.
+std::optional<std::string> headerValue(const Headers& headers, std::string_view name);
 
 struct HttpLimits {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
-    long maxRedirects = 5;
-    std::int64_t maxReplyBytes = 16 * 1024 * 1024;
+    long maxRedirects = 5;                         // 0: a redirect reply is returned as it is
+    std::int64_t maxReplyBytes = 16 * 1024 * 1024; // decoded body bytes
 };
 
 struct HttpRequest {
     std::string method = "GET";
-    std::string url;
-    Headers headers;      // exactly these are sent (curl may add Host only)
-    std::string body;
+    std::string url;      // http:// or https:// only
+    // Exactly these are sent. curl adds Host, and Content-Length only when a body goes
+    // out without one (the body could not be delimited otherwise).
+    Headers headers;
+    std::string body;     // sent with POST, PUT and PATCH, and with other methods when not empty
     HttpLimits limits;
     bool keepBody = true; // false: read the reply but do not keep it (connectivity probe)
     // Set for a download: the reply is written to this path (temporary file, renamed into
@@ -42,12 +50,15 @@ struct HttpResponse {
     std::string phase = "ended";
     long status = 0;             // HTTP status when a reply came
     std::string response;        // body (for a download: empty; the file is written)
-    Headers headers;             // reply headers
+    Headers headers;             // reply headers of the final reply
     std::string errorText;       // what went wrong, for logs
     std::optional<std::filesystem::path> file; // for a download that was stored
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
+
+// A transport failure with the given reason.
+HttpResponse transportFailure(std::string errorText);
 
 // What actually moves bytes. Completions are only ever delivered from poll().
 class Transport {
@@ -60,6 +71,10 @@ public:
     virtual std::size_t pending() const = 0;
 };
 
+// libcurl's multi interface: exact headers (no default Accept, Expect or Content-Type),
+// HTTP/1.1, TLS peers verified, http and https only (redirects too), time-outs,
+// redirect limit and reply cap from the request's limits. A caller's Accept-Encoding
+// both asks for and decodes compressed replies.
 std::unique_ptr<Transport> makeCurlTransport();
 
 // The engine's HTTP client: owns a transport, honours offline mode, and binds each
@@ -67,19 +82,27 @@ std::unique_ptr<Transport> makeCurlTransport();
 class Http {
 public:
     explicit Http(std::unique_ptr<Transport> transport);
-    // Sends; `done` runs on the frame thread unless `owner` has ended by then.
+    // Sends; `done` runs on the frame thread from a later poll() unless `owner` has ended.
     void request(HttpRequest req, const Scope& owner, HttpCallback done);
+    // Downloads url into folder under name (which must pass isSafeName); a bad name or a
+    // read-only folder completes as a transport failure without touching the disk.
+    void download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits,
+                  const Scope& owner, HttpCallback done);
     // Called once per frame by the loop.
     void poll();
-    // Every request fails as a transport failure while offline (`net offline`).
+    // While offline every new request completes as a transport failure on the next
+    // poll (`net offline`); transfers already started finish normally.
     void setOffline(bool offline) { offline_ = offline; }
     bool offline() const { return offline_; }
     Transport& transport() { return *transport_; }
+    // Requests started and not yet completed (offline failures included).
+    std::size_t pending() const { return transport_->pending() + failQueue_.size() + due_.size(); }
 
 private:
     std::unique_ptr<Transport> transport_;
     bool offline_ = false;
-    std::vector<std::function<void()>> offlineQueue_;
+    std::vector<std::function<void()>> failQueue_;
+    std::deque<std::function<void()>> due_;
 };
 
 } // namespace engine

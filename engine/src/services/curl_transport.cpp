@@ -1,0 +1,282 @@
+// The libcurl transport: one multi handle pumped by poll(), never blocking the frame.
+#include "engine/http.hpp"
+
+#include "temp_file.hpp"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+struct Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    HttpRequest req;
+    HttpCallback done;
+    std::string body;
+    Headers replyHeaders;
+    std::int64_t received = 0;
+    bool overCap = false;
+    bool writeFailed = false;
+    std::optional<detail::TempFile> temp;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (temp) detail::discardTemp(*temp);
+        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t len = size * count;
+    if (t->received + static_cast<std::int64_t>(len) > t->req.limits.maxReplyBytes) {
+        t->overCap = true;
+        return 0; // aborts the transfer
+    }
+    t->received += static_cast<std::int64_t>(len);
+    if (t->temp) {
+        if (!detail::writeAll(t->temp->fd, std::string_view(data, len))) {
+            t->writeFailed = true;
+            return 0;
+        }
+    } else if (t->req.keepBody) {
+        t->body.append(data, len);
+    }
+    return len;
+}
+
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t len = size * count;
+    const std::string_view line(data, len);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new reply (after a redirect or an interim 1xx): only the last one's headers count.
+        t->replyHeaders.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        t->replyHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
+                                     std::string(trim(line.substr(colon + 1))));
+    }
+    return len;
+}
+
+bool hasHeader(const Headers& h, std::string_view name) {
+    for (const auto& [k, v] : h) {
+        if (iequals(k, name)) return true;
+    }
+    return false;
+}
+
+class CurlTransport final : public Transport {
+public:
+    CurlTransport() : multi_(curl_multi_init()) {}
+
+    ~CurlTransport() override {
+        for (auto& [easy, t] : transfers_) curl_multi_remove_handle(multi_, easy);
+        transfers_.clear();
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+
+    void start(HttpRequest request, HttpCallback done) override {
+        auto t = std::make_unique<Transfer>();
+        t->req = std::move(request);
+        t->done = std::move(done);
+        if (auto why = configure(*t)) {
+            fail(std::move(t->done), std::move(*why));
+            return;
+        }
+        if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+            fail(std::move(t->done), "could not start the transfer");
+            return;
+        }
+        CURL* easy = t->easy;
+        transfers_.emplace(easy, std::move(t));
+    }
+
+    void poll() override {
+        for (auto& f : failed_) ready_.push_back(std::move(f));
+        failed_.clear();
+        if (!transfers_.empty()) {
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                CURL* easy = msg->easy_handle;
+                const CURLcode rc = msg->data.result;
+                curl_multi_remove_handle(multi_, easy);
+                auto it = transfers_.find(easy);
+                if (it == transfers_.end()) continue;
+                std::unique_ptr<Transfer> t = std::move(it->second);
+                transfers_.erase(it);
+                HttpResponse r = finish(*t, rc);
+                ready_.emplace_back(std::move(t->done), std::move(r));
+            }
+        }
+        // Callbacks may start transfers; those complete on a later poll. Should one
+        // throw, the completions after it stay queued for the next poll.
+        while (!ready_.empty()) {
+            auto [done, r] = std::move(ready_.front());
+            ready_.pop_front();
+            if (done) done(r);
+        }
+    }
+
+    std::size_t pending() const override { return transfers_.size() + ready_.size() + failed_.size(); }
+
+private:
+    // A transfer that could not start still completes from a later poll.
+    void fail(HttpCallback done, std::string why) {
+        failed_.emplace_back(std::move(done), transportFailure(std::move(why)));
+    }
+
+    // Sets every option; returns why the transfer cannot start, if it cannot.
+    static std::optional<std::string> configure(Transfer& t) {
+        t.easy = curl_easy_init();
+        if (!t.easy) return "could not create a transfer";
+        CURL* e = t.easy;
+        const HttpRequest& req = t.req;
+
+        if (req.downloadTo) {
+            t.temp = detail::createTempBeside(*req.downloadTo, false);
+            if (!t.temp) return "could not create the download file";
+        }
+
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // HTTP/1.1 keeps the request's header lines exactly as given (HTTP/2 would
+        // lower-case names and drop connection headers).
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, req.limits.connectTimeoutMs);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, req.limits.totalTimeoutMs);
+        if (req.limits.maxRedirects > 0) {
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, req.limits.maxRedirects);
+        }
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.limits.maxReplyBytes));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+        const bool sendsBody = req.method != "GET" && req.method != "HEAD" &&
+                               (req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                                !req.body.empty());
+        if (req.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else if (req.method == "HEAD") {
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        } else {
+            if (req.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+            if (sendsBody) {
+                curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+            }
+        }
+
+        // Exactly the caller's headers: an entry "Name:" removes a header curl would add
+        // itself, and "Name;" sends one with an empty value. Content-Length from the
+        // caller replaces curl's own; Host is curl's.
+        curl_slist* list = nullptr;
+        auto add = [&list](const std::string& line) {
+            if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
+        };
+        for (const auto& [name, value] : req.headers) {
+            if (iequals(name, "Accept-Encoding")) {
+                // curl then asks for exactly this and decodes what comes back.
+                curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, value.c_str());
+            }
+            add(value.empty() ? name + ";" : name + ": " + value);
+        }
+        if (!hasHeader(req.headers, "Accept")) add("Accept:");
+        if (!hasHeader(req.headers, "Expect")) add("Expect:");
+        if (sendsBody && !hasHeader(req.headers, "Content-Type")) add("Content-Type:");
+        t.headerList = list;
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+        return std::nullopt;
+    }
+
+    static HttpResponse finish(Transfer& t, CURLcode rc) {
+        if (rc != CURLE_OK) {
+            if (t.overCap || rc == CURLE_FILESIZE_EXCEEDED) return transportFailure("reply over the size cap");
+            if (t.writeFailed) return transportFailure("could not write the download file");
+            return transportFailure(t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(rc));
+        }
+        HttpResponse r;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = status;
+        r.headers = std::move(t.replyHeaders);
+        if (!t.temp) {
+            r.response = std::move(t.body);
+            return r;
+        }
+        const int fd = std::exchange(t.temp->fd, -1);
+        const bool synced = detail::syncAndClose(fd);
+        if (status < 200 || status >= 300) {
+            detail::discardTemp(*t.temp); // the old file stays
+            t.temp.reset();
+            return r;
+        }
+        const auto tempPath = t.temp->path;
+        t.temp.reset();
+        if (!synced) {
+            detail::TempFile gone{-1, tempPath};
+            detail::discardTemp(gone);
+            return transportFailure("could not write the download file");
+        }
+        if (!detail::commitTemp(tempPath, *t.req.downloadTo)) {
+            return transportFailure("could not store the download file");
+        }
+        r.file = *t.req.downloadTo;
+        return r;
+    }
+
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+    std::deque<std::pair<HttpCallback, HttpResponse>> ready_;
+    std::vector<std::pair<HttpCallback, HttpResponse>> failed_;
+};
+
+} // namespace
+
+std::unique_ptr<Transport> makeCurlTransport() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return std::make_unique<CurlTransport>();
+}
+
+} // namespace engine

@@ -1,0 +1,221 @@
+// Folders, the name check and atomic whole-file writes (temporary sibling, fsync, rename).
+#include "engine/files.hpp"
+
+#include "engine/crypto.hpp"
+#include "temp_file.hpp"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+std::function<void()>& beforeRenameHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// A relative name that stays inside its folder: components separated by '/', none
+// empty, "." or "..", and no '\\' (a separator elsewhere) or NUL.
+bool isContainedName(std::string_view name) {
+    if (name.empty()) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!isSafeName(part)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+} // namespace
+
+bool isSafeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    }
+    return true;
+}
+
+// ---- temporary files ----
+
+namespace detail {
+
+std::optional<TempFile> createTempBeside(const std::filesystem::path& target, bool ownerOnly) {
+    const auto folder = target.parent_path();
+    const std::string base = target.filename().string();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        TempFile t;
+        t.path = folder / ("." + base + ".tmp-" + crypto::toHex(crypto::randomBytes(6)));
+        t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        if (t.fd >= 0) {
+            // The umask may be looser than asked for; owner-only is a promise.
+            if (ownerOnly && ::fchmod(t.fd, 0600) != 0) {
+                discardTemp(t);
+                return std::nullopt;
+            }
+            return t;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool syncAndClose(int fd) {
+    bool ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool commitTemp(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (auto& hook = beforeRenameHook()) hook();
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here leaves a complete file either way.
+    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void discardTemp(TempFile& temp) {
+    if (temp.fd >= 0) {
+        ::close(temp.fd);
+        temp.fd = -1;
+    }
+    if (!temp.path.empty()) ::unlink(temp.path.c_str());
+}
+
+} // namespace detail
+
+void setAtomicWriteBeforeRenameHook(std::function<void()> hook) { beforeRenameHook() = std::move(hook); }
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly) {
+    if (path.empty() || !path.has_filename()) return false;
+    auto temp = detail::createTempBeside(path, ownerOnly);
+    if (!temp) return false;
+    if (!detail::writeAll(temp->fd, bytes)) {
+        detail::discardTemp(*temp);
+        return false;
+    }
+    const int fd = std::exchange(temp->fd, -1);
+    if (!detail::syncAndClose(fd)) {
+        detail::discardTemp(*temp);
+        return false;
+    }
+    return detail::commitTemp(temp->path, path);
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    // O_NONBLOCK: a FIFO or device in the folder must not stall the frame.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+// ---- Folder ----
+
+Folder::Folder(std::filesystem::path root, bool writable) : root_(std::move(root)), writable_(writable) {}
+
+std::filesystem::path Folder::pathOf(std::string_view name) const {
+    if (root_.empty() || !isContainedName(name)) return {};
+    return root_ / std::filesystem::path(std::string(name));
+}
+
+bool Folder::exists(std::string_view name) const {
+    const auto p = pathOf(name);
+    if (p.empty()) return false;
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK) == 0;
+}
+
+std::optional<std::string> Folder::read(std::string_view name) const {
+    const auto p = pathOf(name);
+    if (p.empty()) return std::nullopt;
+    return readFile(p);
+}
+
+bool Folder::write(std::string_view name, std::string_view bytes, WriteOptions opts) const {
+    if (!writable_) return false;
+    const auto p = pathOf(name);
+    if (p.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    if (ec) return false;
+    // opts.excludeFromBackup: desktop systems have no per-file backup mark.
+    return writeFileAtomic(p, bytes, opts.ownerOnly);
+}
+
+bool Folder::remove(std::string_view name) const {
+    if (!writable_) return false;
+    const auto p = pathOf(name);
+    if (p.empty()) return false;
+    return ::unlink(p.c_str()) == 0;
+}
+
+std::filesystem::path userDataFolder(std::string_view org, std::string_view app) {
+    char* pref = SDL_GetPrefPath(std::string(org).c_str(), std::string(app).c_str());
+    if (!pref) return {};
+    std::filesystem::path p(pref);
+    SDL_free(pref);
+    return p;
+}
+
+std::filesystem::path programFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path p(base);
+    SDL_free(base);
+    return p;
+}
+
+} // namespace engine

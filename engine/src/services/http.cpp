@@ -1,0 +1,83 @@
+// The HTTP client over a transport: offline mode, downloads into folders, and completions
+// bound to their owner's scope.
+#include "engine/http.hpp"
+
+#include "engine/files.hpp"
+
+#include <cctype>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> headerValue(const Headers& headers, std::string_view name) {
+    for (const auto& [k, v] : headers) {
+        if (equalsIgnoreCase(k, name)) return v;
+    }
+    return std::nullopt;
+}
+
+HttpResponse transportFailure(std::string errorText) {
+    HttpResponse r;
+    r.isError = true;
+    r.errorText = std::move(errorText);
+    return r;
+}
+
+Http::Http(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
+
+void Http::request(HttpRequest req, const Scope& owner, HttpCallback done) {
+    // The request still goes out when its owner is gone (it may matter to the server);
+    // only the completion is dropped.
+    auto bound = owner.bind(std::move(done));
+    if (offline_) {
+        failQueue_.push_back([bound = std::move(bound)] { bound(transportFailure("offline")); });
+        return;
+    }
+    transport_->start(std::move(req), std::move(bound));
+}
+
+void Http::download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits,
+                    const Scope& owner, HttpCallback done) {
+    const auto target = isSafeName(name) && folder.writable() ? folder.pathOf(name) : std::filesystem::path();
+    if (target.empty()) {
+        auto bound = owner.bind(std::move(done));
+        failQueue_.push_back([bound = std::move(bound)] { bound(transportFailure("refused file name")); });
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder.root(), ec);
+    HttpRequest req;
+    req.url = std::move(url);
+    req.limits = limits;
+    req.downloadTo = target;
+    request(std::move(req), owner, std::move(done));
+}
+
+void Http::poll() {
+    // Failures queued by callbacks run now go out on the next poll, as a transport's
+    // would; should a completion throw, the rest stay queued for the next poll.
+    for (auto& fn : failQueue_) due_.push_back(std::move(fn));
+    failQueue_.clear();
+    while (!due_.empty()) {
+        auto fn = std::move(due_.front());
+        due_.pop_front();
+        fn();
+    }
+    transport_->poll();
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+// Temporary siblings for atomic replacement of a file: shared by document writes and
+// downloads so both leave either the old file or the whole new one.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace engine::detail {
+
+struct TempFile {
+    int fd = -1;
+    std::filesystem::path path;
+};
+
+// Creates a new hidden file beside target (same folder, so the rename is atomic).
+std::optional<TempFile> createTempBeside(const std::filesystem::path& target, bool ownerOnly);
+// Writes all bytes, retrying short writes.
+bool writeAll(int fd, std::string_view bytes);
+// fsync and close; the descriptor is closed whatever happens.
+bool syncAndClose(int fd);
+// Renames the temporary file over target and syncs the folder; removes the temporary
+// file when that fails.
+bool commitTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
+// Closes (when open) and removes a temporary file that will not be committed.
+void discardTemp(TempFile& temp);
+
+} // namespace engine::detail
