@@ -1,0 +1,368 @@
+// The answer dispatcher: sorts each completion into a transport failure, an error page,
+// the forced log-out or a reply, and hands a reply to the handler of its own action.
+#include "app/core/api_client.hpp"
+
+#include "app/core/action_params.hpp"
+#include "app/core/campaign_handler.hpp"
+#include "app/core/file_store.hpp"
+#include "app/core/settings.hpp"
+#include "app/core/shared_state.hpp"
+
+#include <cmath>
+
+namespace plinkora {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kShortToast = 1500;
+constexpr int kLongToast = 2500;
+
+// A number, or a text holding one (the backend sends some numbers either way).
+std::optional<double> numberOf(const json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s.empty()) return std::nullopt;
+        try {
+            std::size_t used = 0;
+            const double d = std::stod(s, &used);
+            if (used == s.size() && std::isfinite(d)) return d;
+        } catch (...) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> memberNumber(const json& obj, const char* key) {
+    if (!obj.is_object() || !obj.contains(key)) return std::nullopt;
+    return numberOf(obj[key]);
+}
+
+bool hasMember(const json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
+
+// True for both the bare and the JSON-quoted form of a code.
+bool isBareOrQuoted(std::string_view body, std::string_view code) {
+    return body == code || body == "\"" + std::string(code) + "\"";
+}
+
+std::optional<std::string> textOf(const std::optional<json>& v) {
+    if (!v || v->is_null()) return std::nullopt;
+    return wireText(v);
+}
+
+} // namespace
+
+void ApiClient::banAlert() {
+    alert({"¡Te descubrimos!",
+           "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a " +
+               d_.settings.supportEmail,
+           {"Acepto mi culpa"},
+           {}});
+}
+
+void ApiClient::getParamsOfJson(std::string_view action, const engine::HttpResponse& event) {
+    if (event.isError) {
+        toast("Se perdió la conexión 33", kLongToast);
+        failureOutcome(action);
+        return;
+    }
+    if (event.phase != "ended") return;
+    const std::string& body = event.response;
+    const json reply = json::parse(body, nullptr, false);
+    // An error page holds "html" and is not JSON: a document linking to .html pages is fine.
+    if (body.find("html") != std::string::npos && reply.is_discarded()) {
+        if (action == api::GET_CAMPAIGN)
+            toast("No se pudo obtener la campaña actual, intentelo mas tarde.", kLongToast);
+        failureOutcome(action);
+        return;
+    }
+    if (body == "\"Invalid_Token\"") {
+        toast("Actualiza tu perfil", kLongToast);
+        forcedLogout();
+        return;
+    }
+    if (action == api::LOGIN)
+        onLogin(body, reply);
+    else if (action == api::SIGN)
+        onSign(body, reply);
+    else if (action == api::REGISTER)
+        onRegister(body);
+    else if (action == api::GET_USER)
+        onGetUser(reply);
+    else if (action == api::GET_LEADERBOARD)
+        onLeaderboard(body, reply);
+    else if (action == api::SEND_SCORE)
+        onSendScore(body, reply);
+    else if (action == api::SEND_SHARE)
+        onSendShare(reply);
+    else if (action == api::TAKE_LIFE || action == api::PLUS_LIFE)
+        onLives(action, reply);
+    else if (action == api::CODE_EXCHANGE)
+        onCodeExchange(reply);
+    else if (action == api::GET_CAMPAIGN)
+        onCampaign(body, reply);
+    else
+        return; // ADD_LEADERBOARD and unknown actions: the reply is not read
+    params_.clear();
+}
+
+void ApiClient::failureOutcome(std::string_view action) {
+    SharedState& s = d_.state;
+    if (action == api::GET_CAMPAIGN) {
+        isCampaignActive = campaignDocumentFailed(s);
+        if (ACTION == api::GET_CAMPAIGN) ACTION.clear();
+    } else if (action == api::GET_USER) {
+        s.userData.score = 0;
+        s.userData.pos = "-";
+        isGetUser = true;
+    } else if (action == api::GET_LEADERBOARD) {
+        isDoneT = true;
+    } else if (action == api::SEND_SCORE) {
+        alert(
+            {"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
+    } else if (action == api::SEND_SHARE) {
+        s.shareResponse = true;
+    } else if (action == api::CODE_EXCHANGE) {
+        s.result.reset();
+        s.isCode = true;
+    } else if (action == api::LOGIN) {
+        isLoginFailed = true;
+    } else if (action == api::SIGN) {
+        isSignFailed = true;
+    } else if (action == api::REGISTER) {
+        isRegisterFailed = true;
+    } else if (action == api::TAKE_LIFE) {
+        isTakeLifeFailed = true;
+    } else if (action == api::PLUS_LIFE) {
+        isPlusFailed = true;
+    }
+}
+
+void ApiClient::forcedLogout() {
+    if (d_.files.removeData(doc::userdata)) {
+        d_.state.isFacebook = false;
+        d_.files.removeData(doc::token);
+    }
+    if (d_.ui.forcedLogout) d_.ui.forcedLogout();
+}
+
+void ApiClient::onLogin(const std::string& body, const json& reply) {
+    SharedState& s = d_.state;
+    if (body == "500") {
+        banAlert(); // a terminal stop: no outcome to recover from
+        return;
+    }
+    if (!hasMember(reply, "lives") || !reply.is_object()) {
+        isLoginFailed = true;
+        return;
+    }
+    d_.files.saveData(body, doc::user);
+    d_.files.saveData(body, doc::token);
+    if (const auto id = d_.files.openData("id", doc::user)) s.userData.idAPI = *id;
+    if (const auto lives = memberNumber(reply, "lives")) s.lives = static_cast<int>(*lives);
+    if (const auto token = d_.files.openData("token", doc::token)) s.userData.token = *token;
+    const FileStore& f = d_.files;
+    if (auto v = textOf(f.openData("first_name", doc::userdata))) s.userData.name = *v;
+    if (auto v = textOf(f.openData("last_name", doc::userdata))) s.userData.lastName = *v;
+    if (auto v = textOf(f.openData("id", doc::userdata))) s.userData.id = *v;
+    if (auto v = textOf(f.openData("email", doc::userdata))) s.userData.email = *v;
+    if (auto v = textOf(f.openData("gender", doc::userdata))) s.userData.gender = *v;
+    if (auto v = f.openData2(doc::sessionToken)) s.userData.sessionToken = *v;
+    isLogin = true;
+}
+
+void ApiClient::onSign(const std::string& body, const json& reply) {
+    SharedState& s = d_.state;
+    if (body.empty() || isBareOrQuoted(body, "null")) {
+        isSign = false;
+        return;
+    }
+    if (!reply.is_object() || !reply.contains("lives")) {
+        isSignFailed = true;
+        return;
+    }
+    const json verified = reply.value("is_verify_email", json());
+    if (verified == json(false) || (verified.is_string() && isBareOrQuoted(verified.get<std::string>(), "false"))) {
+        alert({"¡Verifica tu mail!", "¡", {"Ok"}, {}});
+        if (d_.ui.hideActivityIndicator) d_.ui.hideActivityIndicator();
+        isSignFailed = true;
+        return;
+    }
+    const FileStore& f = d_.files;
+    for (const auto name : {doc::user, doc::token, doc::userdataSign, doc::sessionToken})
+        f.saveData(body, name);
+    if (const auto id = f.openData("id", doc::user)) s.userData.idAPI = *id;
+    if (const auto lives = memberNumber(reply, "lives")) s.lives = static_cast<int>(*lives);
+    if (const auto token = f.openData("token", doc::token)) s.userData.token = *token;
+    const std::string name = wireText(f.openData("name", doc::userdataSign));
+    const std::string email = wireText(f.openData("email", doc::userdataSign));
+    s.userData.name = name;
+    s.userData.id = wireText(f.openData("facebook_id", doc::userdataSign));
+    s.userData.email = email;
+    f.saveData(json{{"first_name", name}, {"last_name", ""}, {"email", email}, {"id", "1"}}.dump(),
+               doc::userdata);
+    if (auto v = textOf(f.openData("first_name", doc::userdata))) s.userData.name = *v;
+    if (auto v = textOf(f.openData("last_name", doc::userdata))) s.userData.lastName = *v;
+    if (auto v = textOf(f.openData("id", doc::userdata))) s.userData.id = *v;
+    if (auto v = textOf(f.openData("email", doc::userdata))) s.userData.email = *v;
+    if (auto v = f.openData2(doc::sessionToken)) s.userData.sessionToken = *v;
+    isSign = true;
+}
+
+void ApiClient::onRegister(const std::string& body) {
+    if (isBareOrQuoted(body, "100")) {
+        toast("Registro exitoso ", kShortToast);
+        isRegister = true;
+    } else if (isBareOrQuoted(body, "200")) {
+        toast("Ya existe el usuario", kShortToast);
+        isRegister = false;
+    } else {
+        toast("Locuras ", kShortToast);
+        isRegisterFailed = true;
+    }
+}
+
+void ApiClient::onGetUser(const json& reply) {
+    SharedState& s = d_.state;
+    if (!hasMember(reply, "id")) {
+        toast("Error en el servidor", kShortToast);
+        failureOutcome(api::GET_USER);
+        return;
+    }
+    if (numberOf(reply["id"]) == 0.0) {
+        s.userData.score = 0;
+        s.userData.pos = "-";
+    } else {
+        if (const auto v = memberNumber(reply, "lives")) s.lives = static_cast<int>(*v);
+        if (const auto v = memberNumber(reply, "lives_campaign")) s.livesCampaign = static_cast<int>(*v);
+        if (const auto v = memberNumber(reply, "score")) s.userData.score = *v;
+        if (reply.contains("pos")) s.userData.pos = reply["pos"];
+        if (reply.contains("lives_enabled")) {
+            const json& g = reply["lives_enabled"];
+            s.showGifts = g == json(true) || g == json("t") || g == json("true");
+        }
+    }
+    isGetUser = true;
+}
+
+void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
+    if (body == "null" || (reply.is_array() && reply.empty())) {
+        isDoneT = true;
+        return;
+    }
+    if (!reply.is_array() || !hasMember(reply[0], "pos")) {
+        toast("Error en el servidor", kShortToast);
+        failureOutcome(api::GET_LEADERBOARD);
+        return;
+    }
+    for (const json& row : reply) {
+        const auto pos = memberNumber(row, "pos");
+        if (!pos) continue;
+        d_.state.users[static_cast<long long>(*pos)] =
+            LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
+    }
+    isDoneT = true;
+}
+
+void ApiClient::onSendScore(const std::string& body, const json& reply) {
+    SharedState& s = d_.state;
+    if (body == "200" || body == "600" || body == "300" || body == "100" || body == "400") {
+        isScoreSend = true;
+    } else if (body == "500") {
+        banAlert();
+        isScoreSend = true;
+    } else if (isBareOrQuoted(body, "false")) {
+        alert({"Lo sentimos", "La Campaña finalizó, tu puntuación ya no es válida", {"OK"}, [this](int) {
+                   isScoreSend = true;
+               }});
+        toast("Campaña agotada", kShortToast);
+    } else if (body == "700") {
+        if (d_.platform == "iOS") {
+            alert({"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}, {}});
+            isScoreSend = true;
+        } else {
+            alert({"¡Oops!",
+                   "¡Hemos mejorado Plinkora!, para seguir concursando es necesario que actualices la "
+                   "aplicación.",
+                   {"OK"},
+                   [this](int) {
+                       if (d_.ui.openUrl) d_.ui.openUrl(d_.settings.storePageUrl);
+                       isScoreSend = true;
+                   }});
+        }
+    } else if (hasMember(reply, "pos")) {
+        s.userData.pos = reply["pos"];
+        if (const auto v = memberNumber(reply, "score")) s.userData.score = *v;
+        if (const auto v = memberNumber(reply, "sharesLimitDay")) s.shareForDay = *v;
+        if (const auto v = memberNumber(reply, "sharesLimit")) s.shareForGame = *v;
+        if (const auto v = memberNumber(reply, "sharesLimitCampaign")) s.shareForCampaign = *v;
+        isScoreSend = true;
+    } else {
+        failureOutcome(api::SEND_SCORE);
+    }
+}
+
+void ApiClient::onSendShare(const json& reply) {
+    SharedState& s = d_.state;
+    if (reply.is_object()) {
+        if (const auto v = memberNumber(reply, "SharesLimit")) s.shareForGame = *v;
+        if (const auto v = memberNumber(reply, "SharesLimitDay")) s.shareForDay = *v;
+        if (const auto v = memberNumber(reply, "SharesLimitCampaign")) s.shareForCampaign = *v;
+        if (const auto v = memberNumber(reply, "SharesTimer")) s.shareTime = static_cast<int>(*v);
+        if (s.shareForGame > 0) s.shareTime = 0;
+    }
+    s.shareResponse = true;
+}
+
+void ApiClient::onLives(std::string_view action, const json& reply) {
+    SharedState& s = d_.state;
+    const bool plus = action == api::PLUS_LIFE;
+    const std::optional<double> n =
+        reply.is_number() ? std::optional<double>(reply.get<double>()) : std::nullopt;
+    if (n) {
+        s.lives = s.livesCampaign = static_cast<int>(*n);
+        if (plus && buy == 1 && d_.ui.trackPurchase) d_.ui.trackPurchase("Life", 0.99);
+    }
+    if (plus) {
+        isPlus = true;
+        buy = 0;
+        lifes = 0;
+    } else {
+        isTakeLife = true;
+    }
+    if (n == -1.0) alert({"Error", "No Existe el usuario", {"OK"}, {}});
+}
+
+void ApiClient::onCodeExchange(const json& reply) {
+    SharedState& s = d_.state;
+    if (!hasMember(reply, "result") || !reply["result"].is_number()) {
+        failureOutcome(api::CODE_EXCHANGE);
+        return;
+    }
+    s.result = reply["result"].get<int>();
+    if (*s.result == 100) {
+        const auto param = memberNumber(reply, "param");
+        s.var = param;
+        if (param && d_.state.actualGame == "blipdash") s.livesCampaign += static_cast<int>(*param) - 1;
+        const std::string bonus = reply.contains("bonus_text") ? wireText(reply["bonus_text"]) : "";
+        if (bonus.empty()) {
+            s.premio.clear();
+            s.codeTxt.clear();
+        } else {
+            if (reply.contains("premio")) s.premio = wireText(reply["premio"]);
+            s.codeTxt = bonus;
+        }
+    }
+    s.isCode = true;
+}
+
+void ApiClient::onCampaign(const std::string& body, const json& reply) {
+    isCampaignActive = reply.is_discarded() ? campaignDocumentFailed(d_.state)
+                                            : applyCampaignDocument(d_.state, body, reply, d_.files);
+    // Only while it is still current: a newer action must not be erased.
+    if (ACTION == api::GET_CAMPAIGN) ACTION.clear();
+}
+
+} // namespace plinkora

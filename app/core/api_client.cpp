@@ -1,0 +1,109 @@
+// The backend API client (see the header); the dispatcher is answer_dispatcher.cpp. Each
+// completion is bound to the action its request was sent for; `ACTION` only records the
+// latest action sent.
+#include "app/core/api_client.hpp"
+
+#include "app/core/action_params.hpp"
+#include "app/core/file_store.hpp"
+#include "app/core/settings.hpp"
+#include "app/core/shared_state.hpp"
+#include "engine/crypto.hpp"
+#include "engine/log.hpp"
+
+#include <ctime>
+#include <map>
+
+namespace plinkora {
+
+using nlohmann::json;
+
+namespace api {
+std::optional<std::string_view> actionPath(std::string_view action) {
+    static const std::map<std::string_view, std::string_view> paths = {
+        {LOGIN, "/user/login"},
+        {SIGN, "/user/sign"},
+        {REGISTER, "/user/register"},
+        {GET_USER, "/user/get"},
+        {GET_LEADERBOARD, "/leaderboard/get"},
+        {SEND_SCORE, "/score/send"},
+        {ADD_LEADERBOARD, "/score/addtoleaderboard"},
+        {SEND_SHARE, "/user/shared"},
+        {TAKE_LIFE, "/user/take"},
+        {PLUS_LIFE, "/user/plus"},
+        {CODE_EXCHANGE, "/code/exchange"},
+    };
+    const auto it = paths.find(action);
+    if (it == paths.end()) return std::nullopt;
+    return it->second;
+}
+} // namespace api
+
+ApiClient::ApiClient(Deps deps) : d_(std::move(deps)), nonces_(d_.settings.oauthNonceKey, d_.nonceFraction) {
+    URL = d_.settings.KEY.API;
+    if (!d_.unixSeconds) d_.unixSeconds = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+}
+
+engine::HttpLimits ApiClient::limits() const {
+    engine::HttpLimits l;
+    l.connectTimeoutMs = d_.settings.http.connectTimeoutMs;
+    l.totalTimeoutMs = d_.settings.http.totalTimeoutMs;
+    l.maxRedirects = d_.settings.http.maxRedirects;
+    l.maxReplyBytes = d_.settings.http.maxReplyBytes;
+    return l;
+}
+
+void ApiClient::insertKeysAndVals(std::string_view action) {
+    const ActionSources sources{d_.state, d_.files, d_.settings, d_.deviceId, d_.platform, lifes};
+    params_ = plinkora::insertKeysAndVals(action, sources).value_or(ParamList{});
+    if (action == api::PLUS_LIFE) actual_lifes = lifes;
+}
+
+void ApiClient::requestPOST(std::string_view action) {
+    const auto path = api::actionPath(action);
+    if (!path) {
+        engine::logLine("[API]-----> unknown action " + std::string(action));
+        return;
+    }
+    const std::string url = URL + std::string(*path);
+    ACTION = std::string(action);
+    insertKeysAndVals(action);
+    const KeyTable& k = d_.settings.KEY;
+    const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN,
+                                  k.OAUTH_TOKEN_SECRET};
+    const std::int64_t now = d_.unixSeconds();
+    engine::HttpRequest req =
+        makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
+    send(std::string(action), std::move(req));
+}
+
+void ApiClient::requestGET(std::string_view action) {
+    if (action != api::GET_CAMPAIGN) return;
+    const std::string email = wireText(d_.files.openData("email", doc::userdata));
+    engine::HttpRequest req;
+    req.method = "GET";
+    // Escaped only where the query would change meaning, so ordinary addresses go as typed.
+    req.url = d_.settings.KEY.API + "/backend/json?email=" + engine::crypto::escapeQueryValue(email);
+    ACTION = std::string(action);
+    send(std::string(action), std::move(req));
+}
+
+void ApiClient::send(std::string action, engine::HttpRequest request) {
+    request.limits = limits();
+    // The address and the action only: bodies and headers carry tokens and digests.
+    engine::logLine("[API]-----> " + action + " " + request.method + " " + request.url);
+    d_.http.request(std::move(request), scope_, [this, action](const engine::HttpResponse& r) {
+        engine::logLine("[API]-----> " + action + " " +
+                        (r.isError ? "transport failure" : "status " + std::to_string(r.status)));
+        getParamsOfJson(action, r);
+    });
+}
+
+void ApiClient::toast(std::string text, int ms) {
+    if (d_.ui.toast) d_.ui.toast(std::move(text), ms);
+}
+
+void ApiClient::alert(AlertSpec spec) {
+    if (d_.ui.alert) d_.ui.alert(std::move(spec));
+}
+
+} // namespace plinkora

@@ -1,0 +1,143 @@
+// The backend API client: screens name an action, the client sends it (signed POST, or the
+// campaign document GET) and the answer dispatcher turns each reply into documents, shared
+// state and the outcome flags that screens poll.
+#pragma once
+
+#include "app/core/request_signer.hpp"
+
+#include "engine/http.hpp"
+#include "engine/scope.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plinkora {
+
+struct SharedState;
+struct Settings;
+class FileStore;
+
+// A native alert: title, text and buttons; onButton gets the index of the button pressed.
+struct AlertSpec {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    std::function<void(int button)> onButton;
+};
+
+// What the client needs of the display, scene and platform layers; the app wires them.
+struct UiHooks {
+    std::function<void(std::string text, int ms)> toast;
+    std::function<void(AlertSpec)> alert;
+    // Removes the scene named by `actualScene` and goes to the restart trampoline.
+    std::function<void()> forcedLogout;
+    std::function<void(std::string url)> openUrl;
+    std::function<void(std::string item, double amount)> trackPurchase;
+    std::function<void()> hideActivityIndicator;
+};
+
+// The backend action names and the paths of the signed ones.
+namespace api {
+inline constexpr std::string_view LOGIN = "LOGIN";
+inline constexpr std::string_view SIGN = "SIGN";
+inline constexpr std::string_view REGISTER = "REGISTER";
+inline constexpr std::string_view GET_CAMPAIGN = "GET_CAMPAIGN";
+inline constexpr std::string_view GET_USER = "GET_USER";
+inline constexpr std::string_view GET_LEADERBOARD = "GET_LEADERBOARD";
+inline constexpr std::string_view SEND_SCORE = "SEND_SCORE";
+inline constexpr std::string_view ADD_LEADERBOARD = "ADD_LEADERBOARD";
+inline constexpr std::string_view SEND_SHARE = "SEND_SHARE";
+inline constexpr std::string_view TAKE_LIFE = "TAKE_LIFE";
+inline constexpr std::string_view PLUS_LIFE = "PLUS_LIFE";
+inline constexpr std::string_view CODE_EXCHANGE = "CODE_EXCHANGE";
+// "/user/login" for LOGIN and so on; nullopt for GET_CAMPAIGN and unknown names.
+std::optional<std::string_view> actionPath(std::string_view action);
+} // namespace api
+
+class ApiClient {
+  public:
+    struct Deps {
+        SharedState& state;
+        const FileStore& files;
+        const Settings& settings;
+        engine::Http& http;
+        std::string deviceId;
+        std::string platform; // the platform name the app runs as
+        UiHooks ui;
+        std::function<std::int64_t()> unixSeconds; // wall clock; std::time when empty
+        NonceMaker::FractionSource nonceFraction;  // the engine's random fraction when empty
+    };
+    explicit ApiClient(Deps deps);
+
+    // Sends a signed action; returns at once. An unknown name sends nothing.
+    void requestPOST(std::string_view action);
+    // Fetches the campaign document (GET_CAMPAIGN), unsigned.
+    void requestGET(std::string_view action);
+    // Rebuilds the current parameter list; PLUS_LIFE also takes `actual_lifes` from `lifes`.
+    void insertKeysAndVals(std::string_view action);
+    // The answer dispatcher: handles one completion as the reply to `action`, the action its
+    // request was sent for.
+    void getParamsOfJson(std::string_view action, const engine::HttpResponse& event);
+
+    const ParamList& params() const { return params_; }
+
+    // Members that screens read and write directly.
+    std::string URL;
+    std::string ACTION;
+    bool isLogin = false;
+    std::optional<bool> isSign;
+    std::optional<bool> isRegister;
+    std::optional<bool> isCampaignActive;
+    bool isGetUser = false;
+    std::optional<bool> isDoneT;
+    bool isScoreSend = false;
+    bool isTakeLife = false;
+    bool isPlus = false;
+    std::optional<bool> isDoneLast;
+    int buy = 0;
+    int lifes = 0;
+    int actual_lifes = 0;
+
+    // Set when LOGIN, SIGN, REGISTER, TAKE_LIFE or PLUS_LIFE ended without an outcome
+    // (transport failure, error page, a reply of no use), so a waiting form can recover;
+    // the screen that polls one resets it.
+    bool isLoginFailed = false;
+    bool isSignFailed = false;
+    bool isRegisterFailed = false;
+    bool isTakeLifeFailed = false;
+    bool isPlusFailed = false;
+
+  private:
+    void send(std::string action, engine::HttpRequest request);
+    void failureOutcome(std::string_view action);
+    void forcedLogout();
+    void banAlert();
+    void toast(std::string text, int ms);
+    void alert(AlertSpec spec);
+    engine::HttpLimits limits() const;
+
+    // Reply handlers: the reply text and its decoded JSON (discarded when not JSON).
+    void onLogin(const std::string& body, const nlohmann::json& reply);
+    void onSign(const std::string& body, const nlohmann::json& reply);
+    void onRegister(const std::string& body);
+    void onGetUser(const nlohmann::json& reply);
+    void onLeaderboard(const std::string& body, const nlohmann::json& reply);
+    void onSendScore(const std::string& body, const nlohmann::json& reply);
+    void onSendShare(const nlohmann::json& reply);
+    void onLives(std::string_view action, const nlohmann::json& reply);
+    void onCodeExchange(const nlohmann::json& reply);
+    void onCampaign(const std::string& body, const nlohmann::json& reply);
+
+    Deps d_;
+    NonceMaker nonces_;
+    ParamList params_;
+    engine::Scope scope_; // app-wide: a scene change does not drop a reply
+};
+
+} // namespace plinkora

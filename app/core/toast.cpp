@@ -1,0 +1,56 @@
+// The toast notice (see the header).
+#include "app/core/toast.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/shapes.hpp"
+#include "engine/text.hpp"
+#include "engine/transitions.hpp"
+
+namespace plinkora {
+
+namespace {
+
+constexpr std::int64_t kFadeMs = 250;
+
+void fadeOutAndRemove(engine::Engine& engine, const engine::GroupPtr& notice, std::int64_t delayMs) {
+    engine::TransitionParams out;
+    out.time = kFadeMs;
+    out.delay = delayMs;
+    out.alpha = 0.0f;
+    out.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
+    engine.transitions().to(notice, out);
+}
+
+} // namespace
+
+engine::GroupPtr newToast(engine::Engine& engine, std::string text, int durationMs) {
+    engine::GroupPtr notice = engine::newGroup(&engine.topLayer());
+    notice->setName("toast");
+    engine::TextOptions opts;
+    opts.text = std::move(text);
+    opts.font = "bemio italic";
+    opts.size = 16;
+    const engine::TextPtr label = engine.newText(nullptr, opts, 0, 5);
+    label->setFillColor(0, 0, 0);
+    const auto box =
+        engine::newRoundedRect(notice.get(), 0, 0, label->width() * 1.15f, label->height() + 16, 3);
+    box->setFillColor(1, 1, 1);
+    box->setStrokeColor(1, 1, 1);
+    box->setStrokeWidth(4);
+    notice->insert(label);
+    notice->setPosition(engine.contentWidth() * 0.5f, engine.contentHeight() * 0.9f);
+
+    notice->setAlpha(0);
+    engine::TransitionParams in;
+    in.time = kFadeMs;
+    in.alpha = 1.0f;
+    engine.transitions().to(notice, in);
+    if (durationMs >= 0) fadeOutAndRemove(engine, notice, durationMs);
+    return notice;
+}
+
+void destroyToast(engine::Engine& engine, const engine::GroupPtr& notice) {
+    if (notice) fadeOutAndRemove(engine, notice, 0);
+}
+
+} // namespace plinkora

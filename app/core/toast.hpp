@@ -1,0 +1,22 @@
+// The toast notice: a short text in a white box near the bottom of the screen that fades in,
+// and out again after its time, on the layer above every scene.
+#pragma once
+
+#include "engine/group.hpp"
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace plinkora {
+
+// Shows a notice and returns it. It fades in over 250 ms; durationMs after the call it
+// fades out over 250 ms and is removed. Notices do not queue: a later one is drawn over
+// an earlier one, each with its own timing. A notice belongs to no scene.
+engine::GroupPtr newToast(engine::Engine& engine, std::string text, int durationMs);
+// Fades the notice out over 250 ms and removes it.
+void destroyToast(engine::Engine& engine, const engine::GroupPtr& notice);
+
+} // namespace plinkora

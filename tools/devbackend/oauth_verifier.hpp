@@ -1,0 +1,41 @@
+// The local backend's check of a signed form POST, written from the backend's own rules
+// (form-decoded body, CR LF read back as LF, last duplicate key wins, the address as requested).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace devbackend {
+
+struct Credentials {
+    std::string consumerKey;
+    std::string consumerSecret;
+    std::string token;
+    std::string tokenSecret;
+};
+
+using FormPairs = std::vector<std::pair<std::string, std::string>>;
+
+// Decodes an application/x-www-form-urlencoded body in order ('+' is a blank, %XX a
+// byte), duplicates kept, with every CR LF in a value turned back into LF.
+FormPairs parseForm(std::string_view body);
+// The last value of a key, if any.
+std::optional<std::string> lastValue(const FormPairs& pairs, std::string_view key);
+
+struct Verdict {
+    bool ok = false;
+    std::string reason; // why it failed ("" when ok); never holds a secret
+};
+
+// Checks the Authorization header of a POST to `url` (scheme, host, port and path as the
+// client addressed it) against the body and the credentials.
+Verdict verifyRequest(std::string_view method, std::string_view url, std::string_view authorization,
+                      std::string_view body, const Credentials& credentials);
+
+// RFC 3986 encoding, for the verifier and tests of the backend.
+std::string rfc3986(std::string_view text);
+
+} // namespace devbackend
