@@ -1,10 +1,14 @@
 // engine-gallery: pages showing every display kind, in a window (tap or any key for the
-// next page) or headless with --screenshot FILE.png [--page N].
+// next page) or headless with --screenshot FILE.png [--page N]. Pages come from the
+// registry of gallery_pages.hpp; the drawing pages are here.
+#include "gallery_pages.hpp"
+
 #include "engine/engine.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,29 @@
 
 namespace fs = std::filesystem;
 using namespace engine;
+
+namespace engine::gallery {
+
+namespace {
+std::vector<Page>& registry() {
+    static std::vector<Page> pages; // filled during static initialisation, in any file order
+    return pages;
+}
+} // namespace
+
+void registerGalleryPage(std::string name, PageBuilder build, int order) {
+    registry().push_back(Page{std::move(name), std::move(build), order});
+}
+
+std::vector<Page> galleryPages() {
+    std::vector<Page> pages = registry();
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+        return a.order != b.order ? a.order < b.order : a.name < b.name;
+    });
+    return pages;
+}
+
+} // namespace engine::gallery
 
 namespace {
 
@@ -180,13 +207,22 @@ void pagePictures(Engine& e, Group* g) {
     if (!e.newImage(g, "not_there.png", 10, 10)) label(e, g, "missing picture: no object", 160, 480);
 }
 
-using Page = void (*)(Engine&, Group*);
-const Page kPages[] = {pageShapes, pageText, pagePictures};
-constexpr int kPageCount = static_cast<int>(sizeof(kPages) / sizeof(kPages[0]));
+gallery::PageBuilder drawn(void (*page)(Engine&, Group*)) {
+    return [page](gallery::PageContext& c) {
+        page(c.engine, &c.view);
+        return gallery::PageState{};
+    };
+}
+
+const gallery::GalleryPageRegistration kShapes{"shapes", drawn(pageShapes), 0};
+const gallery::GalleryPageRegistration kTexts{"texts", drawn(pageText), 1};
+const gallery::GalleryPageRegistration kPictures{"pictures", drawn(pagePictures), 2};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<gallery::Page> pages = gallery::galleryPages();
+    const int pageCount = static_cast<int>(pages.size());
     std::string shot;
     int page = 0;
     for (int i = 1; i < argc; ++i) {
@@ -194,12 +230,12 @@ int main(int argc, char** argv) {
         if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
         else if (a == "--page" && i + 1 < argc) page = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: engine-gallery [--screenshot FILE.png] [--page N]  (pages 0-%d)\n",
-                         kPageCount - 1);
+            std::fprintf(stderr, "usage: engine-gallery [--screenshot FILE.png] [--page N]\npages:\n");
+            for (int p = 0; p < pageCount; ++p) std::fprintf(stderr, "  %d  %s\n", p, pages[p].name.c_str());
             return 2;
         }
     }
-    if (page < 0 || page >= kPageCount) page = 0;
+    if (page < 0 || page >= pageCount) page = 0;
     fs::path tmp = fs::temp_directory_path() / ("engine-gallery-" + std::to_string(::getpid()));
     makeArt(tmp / "res");
     fs::create_directories(tmp / "docs");
@@ -217,28 +253,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     GroupPtr view;
+    gallery::PageState state; // held here so that it goes before the engine
     auto show = [&](int p) {
+        state.reset();
         if (view) view->removeSelf();
         view = newGroup(&e.stage());
         auto bg = newRect(view.get(), e.contentWidth() / 2, e.contentHeight() / 2, e.contentWidth(), e.contentHeight());
         bg->setFillColor(0.08f, 0.08f, 0.1f);
         bg->addTouchListener([&, p](const TouchEvent& ev) {
-            if (ev.phase == TouchPhase::ended) page = (p + 1) % kPageCount;
+            if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
             return true;
         });
-        kPages[p](e, view.get());
+        gallery::PageContext ctx{e, *view, !shot.empty()};
+        state = pages[p].build(ctx);
     };
     show(page);
     int rc = 0;
     if (!shot.empty()) {
-        e.advance(300); // let the playing sprite move
+        e.advance(gallery::kScreenshotDelayMs); // let the playing sprite move, effects get half-way
         rc = e.saveScreenshot(shot) ? 0 : 1;
     } else {
         int shown = page;
         e.addPlatformListener([&](const PlatformEvent& ev) {
             if (ev.type == PlatformEvent::Type::key && ev.phase == "up") {
                 if (ev.name == "back") e.requestQuit();
-                else page = (page + 1) % kPageCount;
+                else page = (page + 1) % pageCount;
                 return true;
             }
             return false;
@@ -251,6 +290,8 @@ int main(int argc, char** argv) {
         });
         e.run();
     }
+    state.reset();
+    view.reset();
     fs::remove_all(tmp);
     return rc;
 }

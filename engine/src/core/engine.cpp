@@ -33,6 +33,15 @@ void guarded(const char* what, F&& f) {
     }
 }
 
+// Texts follow the output's pixel scale, so that a resized window shows sharp glyphs
+// rather than stretched ones. A zero-sized output (minimised) keeps the scale it had.
+void followOutputScale(Engine::Impl& impl, float contentW, float contentH) {
+    if (!impl.backend || !impl.text) return;
+    int ow = impl.backend->outputW(), oh = impl.backend->outputH();
+    if (ow <= 0 || oh <= 0) return;
+    impl.text->setPixelScale(detail::letterbox(ow, oh, contentW, contentH).scale);
+}
+
 bool hittable(const DisplayObject& o) { return (o.visible() && o.alpha() > 0) || o.hitTestable(); }
 
 SDL_Surface* loadSurface(const std::filesystem::path& p) {
@@ -425,6 +434,7 @@ void Engine::frame() {
     }
     runPhase(FramePhase::network);
     if (impl_->backend) impl_->backend->pumpEvents(*this);
+    followOutputScale(*impl_, kContentWidth, contentHeight()); // texts measured this frame see a resize
     runPhase(FramePhase::input);
     timers_->update();
     runPhase(FramePhase::timers);
@@ -484,6 +494,7 @@ void Engine::render() {
     if (!impl_->backend || !impl_->backend->renderer()) return;
     ensureTopLayer();
     SDL_Renderer* r = impl_->backend->renderer();
+    followOutputScale(*impl_, kContentWidth, contentHeight());
     auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth, contentHeight());
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);

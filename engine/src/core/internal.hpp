@@ -100,7 +100,11 @@ public:
     std::shared_ptr<TextRaster> raster(const std::string& text, const std::string& font, float size, float wrapWidth,
                                        TextAlign align);
     void dropFonts();
+    // Output pixels per content unit the glyphs are made for.
     float pixelScale() const { return pixelScale_; }
+    // A new output scale (the window was resized): the fonts and every text's glyphs and
+    // texture are dropped; texts rasterise again at the new scale when next drawn or measured.
+    void setPixelScale(float pixelScale);
     static std::string normalise(const std::string& name);
 
 private:
@@ -111,6 +115,7 @@ private:
     std::filesystem::path defaultFace_;
     float pixelScale_;
     std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
+    std::vector<std::weak_ptr<TextRaster>> rasters_; // made at the current scale
     bool ttfOk_ = false;
 };
 

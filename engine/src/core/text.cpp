@@ -103,6 +103,22 @@ void TextSystem::dropFonts() {
     fonts_.clear();
 }
 
+void TextSystem::setPixelScale(float pixelScale) {
+    if (pixelScale <= 0 || pixelScale == pixelScale_) return;
+    pixelScale_ = pixelScale;
+    dropFonts(); // opened at pixel sizes of the old scale
+    // Glyphs of the old scale would only be stretched: free them now rather than when each
+    // text is next drawn, which for a text off the stage may be never.
+    for (auto& w : rasters_) {
+        if (auto r = w.lock()) {
+            r->texture.reset();
+            if (r->surface) SDL_FreeSurface(r->surface);
+            r->surface = nullptr;
+        }
+    }
+    rasters_.clear();
+}
+
 std::filesystem::path TextSystem::findFile(const std::string& file) const {
     std::error_code ec;
     std::filesystem::path p(file);
@@ -156,6 +172,9 @@ std::shared_ptr<TextRaster> TextSystem::raster(const std::string& text, const st
                                                float wrapWidth, TextAlign align) {
     auto r = std::make_shared<TextRaster>();
     r->pixelScale = pixelScale_;
+    if (rasters_.size() >= 64 && rasters_.size() % 64 == 0)
+        std::erase_if(rasters_, [](const std::weak_ptr<TextRaster>& w) { return w.expired(); });
+    rasters_.push_back(r);
     int px = std::max(1, static_cast<int>(std::lround(std::max(0.0f, size) * pixelScale_)));
     TTF_Font* font = open(resolve(fontName), px);
     if (!font) return r;
@@ -220,9 +239,9 @@ void Text::setAlign(TextAlign a) {
 }
 
 void Text::ensureRaster() const {
-    if (!dirty_ && raster_) return;
     auto sys = system_.lock();
     if (!sys) return;
+    if (!dirty_ && raster_ && raster_->pixelScale == sys->pixelScale()) return;
     raster_ = sys->raster(opts_.text, opts_.font, opts_.size, opts_.wrapWidth, opts_.align);
     dirty_ = false;
     rasterCount_++;

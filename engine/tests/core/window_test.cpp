@@ -1,13 +1,19 @@
 // The window backend on SDL's dummy video driver: mouse as the single touch through the
-// letter-boxed viewport, Escape as the back key, minimise and restore as suspend and resume.
+// letter-boxed viewport, Escape as the back key, minimise and restore as suspend and resume,
+// texts drawn again at the new pixel scale when the window is resized.
 #include "engine/engine.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,6 +80,106 @@ TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
     EXPECT_EQ(got, (std::vector<std::string>{"began 160,240", "moved 190,250", "ended 190,250", "key back up",
                                              "suspend", "resume"}));
     EXPECT_FALSE(e.quitRequested());
+}
+
+// The engine's window (ids are not reused within one video session, so look for it).
+SDL_Window* engineWindow() {
+    for (Uint32 id = 1; id < 256; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    }
+    return nullptr;
+}
+
+SDL_Surface* loadArgb(const fs::path& p) {
+    SDL_Surface* raw = IMG_Load(p.c_str());
+    if (!raw) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return s;
+}
+
+Uint32 pixel(const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+// Pixels of `a` and `b` that differ by more than `tol` in a channel.
+int differing(const SDL_Surface* a, const SDL_Surface* b, int tol) {
+    int n = 0;
+    for (int y = 0; y < std::min(a->h, b->h); ++y) {
+        for (int x = 0; x < std::min(a->w, b->w); ++x) {
+            Uint32 p = pixel(a, x, y), q = pixel(b, x, y);
+            for (int sh : {0, 8, 16}) {
+                if (std::abs(int((p >> sh) & 255) - int((q >> sh) & 255)) > tol) {
+                    ++n;
+                    break;
+                }
+            }
+        }
+    }
+    return n;
+}
+
+TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const engine::TextOptions hola{"Hola, ¿qué tal?", "ProximaNova-Bold", 18};
+
+    // What the text looks like, and measures, when made for two pixels per unit from the start.
+    float refWidth = 0;
+    {
+        engine::EngineConfig cfg;
+        cfg.screenW = 640;
+        cfg.screenH = 960;
+        engine::Engine ref(cfg);
+        ASSERT_TRUE(ref.ok());
+        auto t = ref.newText(&ref.stage(), hola, 160, 240);
+        t->setFillColor(1, 1, 1);
+        refWidth = t->width();
+        ASSERT_TRUE(ref.saveScreenshot(dir / "ref.png"));
+    }
+
+    engine::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = 320;
+    cfg.screenH = 480;
+    engine::Engine e(cfg);
+    ASSERT_TRUE(e.ok());
+    SDL_Window* w = engineWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 320, 480);
+    e.frame();
+    auto shown = e.newText(&e.stage(), hola, 160, 240);
+    shown->setFillColor(1, 1, 1);
+    auto offStage = e.newText(nullptr, hola);
+    EXPECT_GT(offStage->width(), 0);
+    e.frame();
+    ASSERT_EQ(shown->rasterCount(), 1);
+    ASSERT_EQ(offStage->rasterCount(), 1);
+
+    SDL_SetWindowSize(w, 640, 960); // one pixel per unit -> two
+    e.frame();
+    EXPECT_EQ(shown->rasterCount(), 2);
+    e.frame();
+    EXPECT_EQ(shown->rasterCount(), 2); // once per change of scale, not per frame
+    EXPECT_EQ(offStage->rasterCount(), 1); // rebuilt only when it is needed
+    EXPECT_FLOAT_EQ(offStage->width(), refWidth);
+    EXPECT_EQ(offStage->rasterCount(), 2);
+
+    ASSERT_TRUE(e.saveScreenshot(dir / "resized.png"));
+    SDL_Surface* want = loadArgb(dir / "ref.png");
+    SDL_Surface* got = loadArgb(dir / "resized.png");
+    ASSERT_TRUE(want && got);
+    EXPECT_EQ(got->w, 640);
+    EXPECT_EQ(got->h, 960);
+    EXPECT_EQ(differing(want, got, 8), 0); // stretched glyphs of the old scale blur every edge
+    SDL_FreeSurface(want);
+    SDL_FreeSurface(got);
+
+    SDL_SetWindowSize(w, 320, 480); // and back
+    e.frame();
+    EXPECT_EQ(shown->rasterCount(), 3);
+    fs::remove_all(dir);
 }
 
 } // namespace
