@@ -9,6 +9,7 @@
 #include "app/core/shared_state.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace plinkora {
 
@@ -40,7 +41,28 @@ std::optional<double> memberNumber(const json& obj, const char* key) {
     return numberOf(obj[key]);
 }
 
-bool hasMember(const json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
+// A count the record keeps as a whole number: a value beyond its range is of no use.
+std::optional<int> countOf(std::optional<double> v) {
+    if (!v || !(*v > std::numeric_limits<int>::min() - 1.0 && *v < std::numeric_limits<int>::max() + 1.0))
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<int> memberCount(const json& obj, const char* key) { return countOf(memberNumber(obj, key)); }
+
+// The backend's user id as a number, whole when it is one (it may come as text).
+std::optional<json> idNumber(const std::optional<json>& v) {
+    if (!v) return std::nullopt;
+    const std::optional<double> n = numberOf(*v);
+    if (!n) return std::nullopt;
+    if (std::trunc(*n) == *n && std::fabs(*n) < 9.0e15) return json(static_cast<long long>(*n));
+    return json(*n);
+}
+
+// A member set to null counts as missing, as the other readers of backend JSON take it.
+bool hasMember(const json& obj, const char* key) {
+    return obj.is_object() && obj.contains(key) && !obj[key].is_null();
+}
 
 // True for both the bare and the JSON-quoted form of a code.
 bool isBareOrQuoted(std::string_view body, std::string_view code) {
@@ -160,8 +182,8 @@ void ApiClient::onLogin(const std::string& body, const json& reply) {
     }
     d_.files.saveData(body, doc::user);
     d_.files.saveData(body, doc::token);
-    if (const auto id = d_.files.openData("id", doc::user)) s.userData.idAPI = *id;
-    if (const auto lives = memberNumber(reply, "lives")) s.lives = static_cast<int>(*lives);
+    if (const auto id = idNumber(d_.files.openData("id", doc::user))) s.userData.idAPI = *id;
+    if (const auto lives = memberCount(reply, "lives")) s.lives = *lives;
     if (const auto token = d_.files.openData("token", doc::token)) s.userData.token = *token;
     const FileStore& f = d_.files;
     if (auto v = textOf(f.openData("first_name", doc::userdata))) s.userData.name = *v;
@@ -179,12 +201,13 @@ void ApiClient::onSign(const std::string& body, const json& reply) {
         isSign = false;
         return;
     }
-    if (!reply.is_object() || !reply.contains("lives")) {
+    if (!hasMember(reply, "lives")) {
         isSignFailed = true;
         return;
     }
     const json verified = reply.value("is_verify_email", json());
-    if (verified == json(false) || (verified.is_string() && isBareOrQuoted(verified.get<std::string>(), "false"))) {
+    if (verified == json(false) ||
+        (verified.is_string() && isBareOrQuoted(verified.get<std::string>(), "false"))) {
         alert({"¡Verifica tu mail!", "¡", {"Ok"}, {}});
         if (d_.ui.hideActivityIndicator) d_.ui.hideActivityIndicator();
         isSignFailed = true;
@@ -193,8 +216,8 @@ void ApiClient::onSign(const std::string& body, const json& reply) {
     const FileStore& f = d_.files;
     for (const auto name : {doc::user, doc::token, doc::userdataSign, doc::sessionToken})
         f.saveData(body, name);
-    if (const auto id = f.openData("id", doc::user)) s.userData.idAPI = *id;
-    if (const auto lives = memberNumber(reply, "lives")) s.lives = static_cast<int>(*lives);
+    if (const auto id = idNumber(f.openData("id", doc::user))) s.userData.idAPI = *id;
+    if (const auto lives = memberCount(reply, "lives")) s.lives = *lives;
     if (const auto token = f.openData("token", doc::token)) s.userData.token = *token;
     const std::string name = wireText(f.openData("name", doc::userdataSign));
     const std::string email = wireText(f.openData("email", doc::userdataSign));
@@ -235,11 +258,11 @@ void ApiClient::onGetUser(const json& reply) {
         s.userData.score = 0;
         s.userData.pos = "-";
     } else {
-        if (const auto v = memberNumber(reply, "lives")) s.lives = static_cast<int>(*v);
-        if (const auto v = memberNumber(reply, "lives_campaign")) s.livesCampaign = static_cast<int>(*v);
+        if (const auto v = memberCount(reply, "lives")) s.lives = *v;
+        if (const auto v = memberCount(reply, "lives_campaign")) s.livesCampaign = *v;
         if (const auto v = memberNumber(reply, "score")) s.userData.score = *v;
-        if (reply.contains("pos")) s.userData.pos = reply["pos"];
-        if (reply.contains("lives_enabled")) {
+        if (hasMember(reply, "pos")) s.userData.pos = reply["pos"];
+        if (hasMember(reply, "lives_enabled")) {
             const json& g = reply["lives_enabled"];
             s.showGifts = g == json(true) || g == json("t") || g == json("true");
         }
@@ -258,9 +281,9 @@ void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
         return;
     }
     for (const json& row : reply) {
-        const auto pos = memberNumber(row, "pos");
+        const auto pos = memberCount(row, "pos");
         if (!pos) continue;
-        d_.state.users[static_cast<long long>(*pos)] =
+        d_.state.users[*pos] =
             LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
     }
     isDoneT = true;
@@ -310,7 +333,7 @@ void ApiClient::onSendShare(const json& reply) {
         if (const auto v = memberNumber(reply, "SharesLimit")) s.shareForGame = *v;
         if (const auto v = memberNumber(reply, "SharesLimitDay")) s.shareForDay = *v;
         if (const auto v = memberNumber(reply, "SharesLimitCampaign")) s.shareForCampaign = *v;
-        if (const auto v = memberNumber(reply, "SharesTimer")) s.shareTime = static_cast<int>(*v);
+        if (const auto v = memberCount(reply, "SharesTimer")) s.shareTime = *v;
         if (s.shareForGame > 0) s.shareTime = 0;
     }
     s.shareResponse = true;
@@ -319,10 +342,9 @@ void ApiClient::onSendShare(const json& reply) {
 void ApiClient::onLives(std::string_view action, const json& reply) {
     SharedState& s = d_.state;
     const bool plus = action == api::PLUS_LIFE;
-    const std::optional<double> n =
-        reply.is_number() ? std::optional<double>(reply.get<double>()) : std::nullopt;
+    const std::optional<int> n = reply.is_number() ? countOf(reply.get<double>()) : std::nullopt;
     if (n) {
-        s.lives = s.livesCampaign = static_cast<int>(*n);
+        s.lives = s.livesCampaign = *n;
         if (plus && buy == 1 && d_.ui.trackPurchase) d_.ui.trackPurchase("Life", 0.99);
     }
     if (plus) {
@@ -332,26 +354,32 @@ void ApiClient::onLives(std::string_view action, const json& reply) {
     } else {
         isTakeLife = true;
     }
-    if (n == -1.0) alert({"Error", "No Existe el usuario", {"OK"}, {}});
+    if (n == -1) alert({"Error", "No Existe el usuario", {"OK"}, {}});
 }
 
 void ApiClient::onCodeExchange(const json& reply) {
     SharedState& s = d_.state;
-    if (!hasMember(reply, "result") || !reply["result"].is_number()) {
+    const std::optional<double> result =
+        hasMember(reply, "result") && reply["result"].is_number() ? numberOf(reply["result"]) : std::nullopt;
+    if (!result || std::trunc(*result) != *result || !countOf(result)) {
         failureOutcome(api::CODE_EXCHANGE);
         return;
     }
-    s.result = reply["result"].get<int>();
+    s.result = countOf(result);
     if (*s.result == 100) {
+        // A grant the reply leaves out keeps the field as it was; one that is no number is none.
         const auto param = memberNumber(reply, "param");
-        s.var = param;
-        if (param && d_.state.actualGame == "blipdash") s.livesCampaign += static_cast<int>(*param) - 1;
-        const std::string bonus = reply.contains("bonus_text") ? wireText(reply["bonus_text"]) : "";
+        if (hasMember(reply, "param")) s.var = param;
+        if (param && d_.state.actualGame == "blipdash") {
+            if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign))
+                s.livesCampaign = *grown;
+        }
+        const std::string bonus = hasMember(reply, "bonus_text") ? wireText(reply["bonus_text"]) : "";
         if (bonus.empty()) {
             s.premio.clear();
             s.codeTxt.clear();
         } else {
-            if (reply.contains("premio")) s.premio = wireText(reply["premio"]);
+            if (hasMember(reply, "premio")) s.premio = wireText(reply["premio"]);
             s.codeTxt = bonus;
         }
     }

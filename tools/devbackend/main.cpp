@@ -4,6 +4,7 @@
 // logs every request as a JSON line, and takes one-shot answer modes on /__control/.
 #include "backend_store.hpp"
 #include "oauth_verifier.hpp"
+#include "twitter_routes.hpp"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,7 @@ class Server {
             });
         });
         // The Twitter endpoints (/twitter/...) are registered here, before the catch-alls.
+        addTwitterRoutes(http_, opt_.settingsFile, [this](nlohmann::json e) { record(std::move(e)); });
 
         http_.Post("/__control/next",
                    [this](const httplib::Request& q, httplib::Response& r) { controlNext(q, r); });
@@ -335,8 +337,10 @@ class Server {
         });
         entry["mode"] = mode;
         entry["status"] = reply.status;
-        // Log-in and sign-in replies carry the session token.
-        entry["reply"] = action == "LOGIN" || action == "SIGN" ? "<redacted>" : reply.body;
+        // A log-in or sign-in account carries the session token; their bare codes carry nothing.
+        const bool account =
+            (action == "LOGIN" || action == "SIGN") && json::parse(reply.body, nullptr, false).is_object();
+        entry["reply"] = account ? "<redacted>" : reply.body;
         record(std::move(entry));
     }
 

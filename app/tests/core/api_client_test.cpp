@@ -398,6 +398,20 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          [](const ApiClient& c, const SharedState& s) { return c.isGetUser && s.userData.pos == "-"; },
          {"Error en el servidor"},
          {}},
+        {"user with a null id",
+         api::GET_USER,
+         R"({"id":null,"lives":2})",
+         [](const ApiClient& c, const SharedState& s) {
+             return c.isGetUser && s.userData.pos == "-" && s.lives == 4;
+         },
+         {"Error en el servidor"},
+         {}},
+        {"score with a null position",
+         api::SEND_SCORE,
+         R"({"pos":null,"score":900})",
+         [](const ApiClient& c, const SharedState& s) { return !c.isScoreSend && s.userData.score == 0; },
+         {},
+         {"Se perdió la conexión 2"}},
         {"leaderboard null",
          api::GET_LEADERBOARD,
          "null",
@@ -499,6 +513,46 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          [](const ApiClient& c, const SharedState& s) { return c.isTakeLife && s.lives == 4; },
          {},
          {}},
+        {"take life, beyond any count",
+         api::TAKE_LIFE,
+         "1e12",
+         [](const ApiClient& c, const SharedState& s) {
+             return c.isTakeLife && s.lives == 4 && s.livesCampaign == 2;
+         },
+         {},
+         {}},
+        {"user with lives beyond any count",
+         api::GET_USER,
+         R"({"id":1001,"lives":1e12,"lives_campaign":3})",
+         [](const ApiClient& c, const SharedState& s) {
+             return c.isGetUser && s.lives == 4 && s.livesCampaign == 3;
+         },
+         {},
+         {}},
+        {"leaderboard row beyond any position",
+         api::GET_LEADERBOARD,
+         R"([{"pos":2,"score":9,"name":"x"},{"pos":1e300,"score":1,"name":"y"}])",
+         [](const ApiClient& c, const SharedState& s) {
+             return c.isDoneT == true && s.users.size() == 1 && s.users.count(2);
+         },
+         {},
+         {}},
+        {"code with a fractional result",
+         api::CODE_EXCHANGE,
+         R"({"result":100.5,"param":3})",
+         [](const ApiClient&, const SharedState& s) {
+             return s.isCode == true && !s.result && s.livesCampaign == 2 && !s.var;
+         },
+         {},
+         {}},
+        {"code granted with a grant beyond any count",
+         api::CODE_EXCHANGE,
+         R"({"result":100,"param":1e300})",
+         [](const ApiClient&, const SharedState& s) {
+             return s.isCode == true && s.result == 100 && s.livesCampaign == 2;
+         },
+         {},
+         {}},
         {"code granted in blipdash",
          api::CODE_EXCHANGE,
          R"({"result":100,"param":3,"bonus_text":"Taza","premio":"P"})",
@@ -553,6 +607,21 @@ TEST_F(ApiClientTest, CodeGrantOutsideBlipdashLeavesCampaignLives) {
     EXPECT_EQ(state_.premio, "");
 }
 
+TEST_F(ApiClientTest, CodeGrantLeftOutKeepsThePendingGrant) {
+    struct Case {
+        const char* reply;
+        std::optional<double> var;
+    };
+    for (const Case c :
+         {Case{R"({"result":100,"bonus_text":""})", 5.0}, Case{R"({"result":100,"param":"x"})", {}},
+          Case{R"({"result":100,"param":"4"})", 4.0}, Case{R"({"result":300,"param":9})", 5.0}}) {
+        state_.var = 5;
+        roundTrip(api::CODE_EXCHANGE, ScriptedReply::ok(c.reply));
+        EXPECT_EQ(state_.var, c.var) << c.reply;
+        EXPECT_EQ(state_.isCode, true) << c.reply;
+    }
+}
+
 TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
     roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":1001,"token":"tok-new","lives":6})"));
     EXPECT_TRUE(client_->isLogin);
@@ -580,6 +649,10 @@ TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
         EXPECT_EQ(files_.openData2(name), signReply) << name;
     EXPECT_EQ(files_.openDocumentJson(doc::userdata),
               (json{{"first_name", "Beto"}, {"last_name", ""}, {"email", "beto@example.com"}, {"id", "1"}}));
+
+    // The backend user id is kept as the number it holds, also when sent as text.
+    roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":"1002","token":"tok-text","lives":1})"));
+    EXPECT_EQ(state_.userData.idAPI, json(1002));
 }
 
 TEST_F(ApiClientTest, VersionTooOldAlertDependsOnPlatform) {

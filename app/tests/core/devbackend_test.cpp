@@ -297,6 +297,20 @@ TEST_F(DevbackendTest, ControlModesAnswerTheNextRequestOfTheirActionOnce) {
                           : json::parse(after.response, nullptr, false).contains("lives"))
             << after.response;
     }
+    // An account reply carries the session token and is hidden; a bare code is logged as sent.
+    int accounts = 0, bans = 0;
+    for (const auto& line : logLines()) {
+        if (line.value("action", "") != "LOGIN") continue;
+        if (line["mode"] == "ok") {
+            EXPECT_EQ(line["reply"], "<redacted>") << line.dump();
+            ++accounts;
+        } else if (line["mode"] == "ban") {
+            EXPECT_EQ(line["reply"], "500") << line.dump();
+            ++bans;
+        }
+    }
+    EXPECT_GT(accounts, 0);
+    EXPECT_EQ(bans, 1);
     EXPECT_EQ(send(plain("POST", "/__control/next", R"({"action":"LOGIN","mode":"melt"})")).status, 400);
     EXPECT_EQ(send(plain("POST", "/__control/next", R"({"action":"NOPE","mode":"ok"})")).status, 400);
 }

@@ -71,7 +71,7 @@ TEST(SettingsFile, ShippedDefaultsPointAtTheLocalBackendInTheFormsOfTheTable) {
         {"PUSH_BASE_URL", s.push.baseUrl, "http://127\\.0\\.0\\.1:8765/.+"},
         {"FACEBOOK_GRAPH_URL", s.facebookGraphUrl, "http://127\\.0\\.0\\.1:8765/.+"},
         {"TWITTER_API_URL", s.twitter.apiBase, "http://127\\.0\\.0\\.1:8765/.+"},
-        {"TWITTER_CALLBACK_URL", s.twitter.callbackUrl, "http://127\\.0\\.0\\.1:8765/.+"},
+        {"TWITTER_CALLBACK_URL", s.twitter.callbackUrl, "http://127\\.0\\.0\\.1:8766/.+"},
         {"MIXPANEL_API_URL", s.analytics.apiBase, "http://127\\.0\\.0\\.1:8765/.+"},
         {"STORE_PAGE_URL", s.storePageUrl, "http://127\\.0\\.0\\.1:8765/.+"},
         {"LEGAL_PAGE_URL", s.legalPageUrl, "http://127\\.0\\.0\\.1:8765/.*legales\\.html"},
