@@ -175,7 +175,9 @@ std::shared_ptr<TextRaster> TextSystem::raster(const std::string& text, const st
     if (rasters_.size() >= 64 && rasters_.size() % 64 == 0)
         std::erase_if(rasters_, [](const std::weak_ptr<TextRaster>& w) { return w.expired(); });
     rasters_.push_back(r);
-    int px = std::max(1, static_cast<int>(std::lround(std::max(0.0f, size) * pixelScale_)));
+    // A size that rounds to no pixels draws nothing and takes no room.
+    int px = static_cast<int>(std::lround(std::max(0.0f, size) * pixelScale_));
+    if (px <= 0) return r;
     TTF_Font* font = open(resolve(fontName), px);
     if (!font) return r;
     // SDL_ttf draws a tab as a missing glyph; it stands for blank space here.

@@ -256,6 +256,60 @@ TEST(ScriptRunner, ParseErrorsNameEveryBadLine) {
     EXPECT_EQ(h.engine.clock().now(), 0); // not even the good first line ran
 }
 
+// The dump node named `name` anywhere below `node`, or null.
+const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& name) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("children")) {
+        for (const auto& c : node["children"])
+            if (const auto* f = findNamed(c, name)) return f;
+    }
+    return nullptr;
+}
+
+TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
+    Harness h;
+    Group& view = h.scenes.currentScene()->view();
+    auto box = newRect(&view, 100, 200, 40, 20);
+    box->setName("box");
+    box->setAlpha(0.5f);
+    TextOptions t;
+    t.text = "OCULTO";
+    auto hidden = h.engine.newText(&view, t, 160, 300);
+    hidden->setName("hidden_label");
+    hidden->setVisible(false);
+    // Hidden outright (not only transparent), yet touchable: the script still reaches it.
+    int hiddenTaps = 0;
+    auto area = newRect(&view, 40, 500, 60, 60);
+    area->setName("hidden_area");
+    area->setVisible(false);
+    area->setHitTestable(true);
+    area->addTouchListener(
+        [&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; });
+
+    ScriptSummary s = h.runner.runText("dump out/d.json\ntap hidden_area\nexpect no-text OCULTO\n");
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(hiddenTaps, 1);
+
+    std::ifstream in(h.dir / "out/d.json");
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    const auto* b = findNamed(dump["tree"], "box");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ((*b)["kind"], "rect");
+    EXPECT_EQ((*b)["bounds"], (nlohmann::json{{"x", 80}, {"y", 190}, {"w", 40}, {"h", 20}}));
+    EXPECT_EQ((*b)["alpha"], 0.5);
+    EXPECT_EQ((*b)["visible"], true);
+    const auto* l = findNamed(dump["tree"], "hidden_label");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ((*l)["kind"], "text");
+    EXPECT_EQ((*l)["text"], "OCULTO");
+    EXPECT_EQ((*l)["visible"], false);
+    const auto* a = findNamed(dump["tree"], "hidden_area");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ((*a)["visible"], false);
+    EXPECT_EQ((*a)["touchableWhenHidden"], true);
+}
+
 TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
     Harness h;
     std::vector<std::string> seen;

@@ -1,5 +1,7 @@
+// The base layer: scopes, the clock, the log and the seedable random generator.
 #include "engine/clock.hpp"
 #include "engine/log.hpp"
+#include "engine/random.hpp"
 #include "engine/scope.hpp"
 
 #include <gtest/gtest.h>
@@ -57,4 +59,33 @@ TEST(Log, MissingAssetIsReportedOncePerPath) {
     removeLogSink(id);
     setLogToStdout(true);
     EXPECT_EQ(lines, (std::vector<std::string>{"missing asset: images/a.png", "missing asset: images/b.png"}));
+}
+
+TEST(Random, ASeedRepeatsItsSequenceAndRangesHoldTheirBounds) {
+    Random a(42), b(42), c(43);
+    std::vector<double> sa, sb, sc;
+    for (int i = 0; i < 8; ++i) {
+        sa.push_back(a.next());
+        sb.push_back(b.next());
+        sc.push_back(c.next());
+    }
+    EXPECT_EQ(sa, sb);
+    EXPECT_NE(sa, sc);
+    a.seed(42);
+    EXPECT_EQ(a.next(), sa[0]); // reseeding starts over
+
+    bool sawLo = false, sawHi = false;
+    for (int i = 0; i < 2000; ++i) {
+        const double d = a.next();
+        ASSERT_GE(d, 0.0);
+        ASSERT_LT(d, 1.0);
+        const auto v = a.range(1, 3);
+        ASSERT_GE(v, 1);
+        ASSERT_LE(v, 3);
+        sawLo = sawLo || v == 1;
+        sawHi = sawHi || v == 3;
+    }
+    EXPECT_TRUE(sawLo && sawHi); // both ends are reachable
+    EXPECT_EQ(a.range(5, 5), 5);
+    EXPECT_EQ(a.range(7, 2), 7); // an empty range gives its low end
 }

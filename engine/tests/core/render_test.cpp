@@ -206,6 +206,54 @@ TEST_F(RenderFixture, PicturesVariantsTintAndSniffing) {
     EXPECT_EQ(e.cachedTextureCount(), 1u); // a is still shown
 }
 
+TEST_F(RenderFixture, TheEngineChoosesTheBestVariantPresent) {
+    struct Case {
+        int screenW, screenH;
+        std::vector<std::string> present; // files beside images/p.png
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        {320, 480, {"p.png", "p@2x.png", "p-568h@2x.png"}, "p.png"},
+        {640, 1136, {"p.png", "p@2x.png", "p-568h@2x.png"}, "p@2x.png"},
+        {1280, 2272, {"p.png", "p@2x.png", "p-568h@2x.png"}, "p-568h@2x.png"},
+        {1280, 2272, {"p.png", "p@2x.png"}, "p@2x.png"}, // falls back a step
+        {640, 1136, {"p.png"}, "p.png"},
+        {640, 1136, {"p@2x.png"}, "p@2x.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH) + " -> " + c.chosen);
+        fs::remove_all(root / "res/images");
+        for (const auto& f : c.present)
+            writeSolid(root / "res/images" / f, 0xff808080);
+        engine::Engine e(config(c.screenW, c.screenH));
+        auto img = e.newImage(&e.stage(), "images/p.png", 20, 20);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(fs::path(img->source()).filename(), c.chosen);
+    }
+}
+
+TEST_F(RenderFixture, PicturesAndTextsClampZeroAndNegativeSizes) {
+    writeSolid(root / "res/images/a.png", 0xffff0000);
+    engine::Engine e(config());
+    auto flat = e.newImage(&e.stage(), "images/a.png", -20, 0);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->width(), 0);
+    EXPECT_EQ(flat->height(), 0);
+    flat->setSize(10, -3);
+    EXPECT_EQ(flat->width(), 10);
+    EXPECT_EQ(flat->height(), 0);
+
+    engine::TextOptions o{"Hola", "", -12, -50};
+    auto t = e.newText(&e.stage(), o);
+    EXPECT_EQ(t->size(), 0);
+    EXPECT_EQ(t->wrapWidth(), 0);
+    t->setSize(-4);
+    EXPECT_EQ(t->size(), 0);
+    EXPECT_EQ(t->width(), 0);
+    EXPECT_EQ(t->height(), 0);
+    e.render(); // nothing to draw, nothing breaks
+}
+
 TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
     writeSolid(root / "res/white.png", 0xffffffff, 20, 20);
     // Left half white (shows), right half black (hides).

@@ -262,6 +262,60 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
     EXPECT_EQ(completes, 2);
 }
 
+TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
+    Engine e(headless());
+    int completes = 0;
+    auto done = [&](engine::DisplayObject&) { ++completes; };
+    auto params = [&](float x, std::int64_t time = 100) {
+        TransitionParams p;
+        p.time = time;
+        p.x = x;
+        p.onComplete = done;
+        return p;
+    };
+
+    // Cancelled by its own start: nothing moves, no completion.
+    auto a = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    engine::TransitionId selfId;
+    TransitionParams pa = params(50);
+    pa.onStart = [&](engine::DisplayObject&) {
+        e.transitions().cancel(selfId);
+        e.transitions().cancel(selfId);
+    };
+    selfId = e.transitions().to(a, pa);
+
+    // Its object removed by its own start: dropped without a completion.
+    auto b = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    TransitionParams pb = params(50);
+    pb.onStart = [](engine::DisplayObject& o) { o.removeSelf(); };
+    e.transitions().to(b, pb);
+
+    // A completion that cancels everything, its own finished transition included, stops
+    // a longer one still running on another object.
+    auto c = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto d = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    engine::TransitionId cId;
+    TransitionParams pc = params(30);
+    pc.onComplete = [&](engine::DisplayObject& o) {
+        ++completes;
+        e.transitions().cancel(cId);
+        e.transitions().cancelAll(&o);
+        e.transitions().cancelAll();
+    };
+    cId = e.transitions().to(c, pc);
+    e.transitions().to(d, params(60, 300));
+
+    e.advance(500);
+    EXPECT_EQ(a->x(), 0);
+    EXPECT_EQ(b->x(), 0);
+    EXPECT_TRUE(b->removed());
+    EXPECT_EQ(c->x(), 30);
+    EXPECT_GT(d->x(), 0);
+    EXPECT_LT(d->x(), 60);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(e.transitions().count(), 0u);
+}
+
 TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
     Engine e(headless());
     auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
