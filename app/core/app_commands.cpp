@@ -1,0 +1,291 @@
+// The app's automation commands: `net`, `backend`, `expect state`, `expect document`,
+// `expect no-document`, and the app's sections of a dump.
+#include "app/core/app_commands.hpp"
+
+#include "app/core/api_client.hpp"
+#include "app/core/file_store.hpp"
+#include "app/core/settings.hpp"
+#include "app/core/shared_state.hpp"
+
+#include "engine/files.hpp"
+#include "engine/http.hpp"
+#include "engine/scope.hpp"
+#include "engine/tcp_probe.hpp"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace plinkora {
+namespace {
+
+using engine::Automation;
+using engine::CommandArgs;
+using engine::StepResult;
+using engine::automation::joinArgs;
+using nlohmann::json;
+
+// How a value reads in `expect state`: texts bare, whole reals without a decimal point,
+// everything else as JSON writes it (the record's own fieldText rules).
+std::string valueText(const json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+    }
+    return v.dump();
+}
+
+// The value at a dotted name of a JSON view of the record (list places counted from 1).
+std::optional<std::string> textAt(const json& root, std::string_view name) {
+    const json* node = &root;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view step = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (node->is_object()) {
+            const auto it = node->find(step);
+            if (it == node->end()) return std::nullopt;
+            node = &*it;
+        } else if (node->is_array()) {
+            std::size_t n = 0;
+            const auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), n);
+            if (ec != std::errc() || end != step.data() + step.size() || n < 1 || n > node->size())
+                return std::nullopt;
+            node = &(*node)[n - 1];
+        } else {
+            return std::nullopt;
+        }
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    if (node->is_null()) return std::nullopt;
+    return valueText(*node);
+}
+
+template <class T> json optionalJson(const std::optional<T>& v) { return v ? json(*v) : json(); }
+
+// The actions the local backend takes answer modes for, as it spells them.
+constexpr std::array<std::string_view, 13> kBackendActions = {api::LOGIN,      api::SIGN,
+                                                              api::REGISTER,   api::GET_CAMPAIGN,
+                                                              api::GET_USER,   api::GET_LEADERBOARD,
+                                                              api::SEND_SCORE, api::ADD_LEADERBOARD,
+                                                              api::SEND_SHARE, api::TAKE_LIFE,
+                                                              api::PLUS_LIFE,  api::CODE_EXCHANGE,
+                                                              "probe"};
+const std::set<std::string, std::less<>> kModes = {"ok",    "html", "invalid-token", "ban",
+                                                   "stall", "drop", "reply"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// The backend's spelling of an action as a script writes it ("login", "Get_User", "PROBE").
+std::optional<std::string> backendAction(std::string_view written) {
+    for (std::string_view a : kBackendActions) {
+        if (sameLetters(a, written)) return std::string(a);
+    }
+    return std::nullopt;
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::optional<std::string> checkNet(const CommandArgs& a) {
+    if (a.size() != 1) return std::string(a.empty() ? "missing argument" : "too many arguments");
+    if (a[0] != "offline" && a[0] != "online") return "expected offline or online, not " + a[0];
+    return std::nullopt;
+}
+
+std::optional<std::string> checkBackend(const CommandArgs& a) {
+    if (a.size() < 2) return std::string("missing argument");
+    if (!backendAction(a[0])) return "unknown backend action: " + a[0];
+    if (kModes.count(a[1]) == 0) return "unknown answer mode: " + a[1];
+    if (a[1] == "reply") {
+        if (a.size() < 3) return std::string("reply needs the text to answer");
+    } else if (a.size() > 2) {
+        return std::string("too many arguments");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkState(const CommandArgs& a) {
+    if (a.size() < 2) return std::string("missing argument");
+    if (a[0].empty()) return std::string("empty field name");
+    return std::nullopt;
+}
+
+std::optional<std::string> checkDocument(const CommandArgs& a) {
+    if (a.size() != 1) return std::string(a.empty() ? "missing argument" : "too many arguments");
+    if (!engine::isSafeName(a[0])) return "not a document name: " + inQuotes(a[0]);
+    return std::nullopt;
+}
+
+StepResult setNetwork(const AppCommandDeps& d, const CommandArgs& a) {
+    const bool offline = a[0] == "offline";
+    d.http.setOffline(offline);
+    if (d.tcpProbe) d.tcpProbe->setOffline(offline);
+    return StepResult::pass();
+}
+
+StepResult tellBackend(Automation& au, const AppCommandDeps& d, const CommandArgs& a) {
+    if (d.settings.KEY.API.empty()) return StepResult::fail("the settings name no backend address");
+    json body = {{"action", *backendAction(a[0])}, {"mode", a[1]}};
+    if (a[1] == "reply") body["text"] = joinArgs(a, 2);
+
+    engine::HttpRequest req;
+    req.method = "POST";
+    req.url = d.settings.KEY.API + "/__control/next";
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = body.dump();
+    req.limits.connectTimeoutMs = d.controlTimeoutMs;
+    req.limits.totalTimeoutMs = d.controlTimeoutMs;
+    req.limits.maxRedirects = 0;
+
+    // Declared before the scope, so a completion after a time-out is dropped, not written.
+    std::optional<engine::HttpResponse> got;
+    engine::Scope scope;
+    // The control request is the script's own, not the app's: `net offline` must not stop
+    // a script from setting up the backend.
+    const bool wasOffline = d.http.offline();
+    d.http.setOffline(false);
+    d.http.request(std::move(req), scope, [&got](const engine::HttpResponse& r) { got = r; });
+    d.http.setOffline(wasOffline);
+
+    // The reply comes in real time while frames run on the virtual clock: yield a little
+    // between frames so that the wait costs the app few frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(d.controlTimeoutMs);
+    constexpr std::int64_t kVirtualCapMs = 10 * 60 * 1000;
+    au.waitUntil(
+        [&] {
+            if (got || std::chrono::steady_clock::now() >= deadline) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        },
+        kVirtualCapMs);
+
+    const std::string where = "the local backend at " + d.settings.KEY.API;
+    if (!got)
+        return StepResult::fail(where + " did not answer in " + std::to_string(d.controlTimeoutMs) + " ms");
+    if (got->isError) return StepResult::fail(where + " could not be reached: " + got->errorText);
+    if (got->status != 200 || got->response != "ok") {
+        constexpr std::size_t kShown = 200;
+        return StepResult::fail(where + " refused: status " + std::to_string(got->status) + ": " +
+                                got->response.substr(0, kShown));
+    }
+    return StepResult::pass();
+}
+
+// Every API client flag by name; a flag with no value is null.
+std::vector<std::pair<const char*, json>> apiFlags(const ApiClient& api) {
+    return {{"URL", api.URL},
+            {"ACTION", api.ACTION},
+            {"isLogin", api.isLogin},
+            {"isSign", optionalJson(api.isSign)},
+            {"isRegister", optionalJson(api.isRegister)},
+            {"isCampaignActive", optionalJson(api.isCampaignActive)},
+            {"isGetUser", api.isGetUser},
+            {"isDoneT", optionalJson(api.isDoneT)},
+            {"isScoreSend", api.isScoreSend},
+            {"isTakeLife", api.isTakeLife},
+            {"isPlus", api.isPlus},
+            {"isDoneLast", optionalJson(api.isDoneLast)},
+            {"buy", api.buy},
+            {"lifes", api.lifes},
+            {"actual_lifes", api.actual_lifes},
+            {"isLoginFailed", api.isLoginFailed},
+            {"isSignFailed", api.isSignFailed},
+            {"isRegisterFailed", api.isRegisterFailed},
+            {"isTakeLifeFailed", api.isTakeLifeFailed},
+            {"isPlusFailed", api.isPlusFailed}};
+}
+
+// An API client flag by its name: nullopt when no flag has that name.
+std::optional<json> apiFlag(const ApiClient& api, std::string_view name) {
+    for (auto& [key, value] : apiFlags(api)) {
+        if (name == key) return std::move(value);
+    }
+    return std::nullopt;
+}
+
+StepResult expectState(const AppCommandDeps& d, const CommandArgs& a) {
+    const std::string& name = a[0];
+    const std::string want = joinArgs(a, 1);
+    std::optional<std::string> actual;
+    std::optional<std::string> shown; // what a failure may print
+    if (const std::optional<json> flag = apiFlag(d.api, name)) {
+        if (!flag->is_null()) actual = valueText(*flag);
+        shown = actual;
+    } else {
+        actual = d.state.fieldText(name);
+        // A secret is never printed, nor one inside a record that holds it (userData).
+        shown = isSecretField(name) ? (actual ? std::optional<std::string>("<redacted>") : std::nullopt)
+                                    : textAt(d.state.toRedactedJson(), name);
+    }
+    if (actual.value_or("absent") == want) return StepResult::pass();
+    return StepResult::fail(name + " is " + (shown ? inQuotes(*shown) : std::string("absent")));
+}
+
+StepResult expectDocument(const AppCommandDeps& d, const CommandArgs& a, bool present) {
+    const std::string& name = a[0];
+    // A document is stored under its name with ".txt"; other files under their own name.
+    std::optional<std::string> found;
+    if (d.files.doesFileExist(name))
+        found = name;
+    else if (d.files.doesFileExist(name + ".txt"))
+        found = name + ".txt";
+    if (present == found.has_value()) return StepResult::pass();
+    if (present) return StepResult::fail("no document " + inQuotes(name) + " in the documents folder");
+    return StepResult::fail("the document " + inQuotes(name) + " is in the documents folder (as " +
+                            inQuotes(*found) + ")");
+}
+
+} // namespace
+
+json apiFlagsJson(const ApiClient& api) {
+    json j = json::object();
+    for (auto& [key, value] : apiFlags(api)) {
+        if (!value.is_null()) j[key] = std::move(value);
+    }
+    return j;
+}
+
+void registerAppCommands(engine::CommandRegistry& reg, AppCommandDeps deps) {
+    reg.registerCommand(
+        "net", "net offline|online",
+        [deps](Automation&, const CommandArgs& a) { return setNetwork(deps, a); }, checkNet);
+    reg.registerCommand(
+        "backend", "backend ACTION ok|html|invalid-token|ban|stall|drop | backend ACTION reply TEXT",
+        [deps](Automation& au, const CommandArgs& a) { return tellBackend(au, deps, a); }, checkBackend);
+    reg.registerCommand(
+        "expect state", "expect state FIELD VALUE",
+        [deps](Automation&, const CommandArgs& a) { return expectState(deps, a); }, checkState);
+    reg.registerCommand(
+        "expect document", "expect document NAME",
+        [deps](Automation&, const CommandArgs& a) { return expectDocument(deps, a, true); }, checkDocument);
+    reg.registerCommand(
+        "expect no-document", "expect no-document NAME",
+        [deps](Automation&, const CommandArgs& a) { return expectDocument(deps, a, false); }, checkDocument);
+}
+
+void addAppDumpSections(engine::Automation& automation, const AppCommandDeps& deps) {
+    const SharedState* state = &deps.state;
+    const ApiClient* api = &deps.api;
+    automation.addDumpSection("state", [state] { return state->toRedactedJson(); });
+    automation.addDumpSection("api", [api] { return apiFlagsJson(*api); });
+}
+
+} // namespace plinkora
