@@ -169,3 +169,55 @@ TEST_F(ScrollTest, HorizontalOnlyWhereAsked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollTest, EndsThatDoNotGiveWayStillReportAPull) {
+    std::vector<ScrollEvent> ends;
+    ScrollerConfig cfg;
+    cfg.height = 300;
+    cfg.scrollHeight = 900;
+    cfg.bounce = false;
+    cfg.listener = [&](const ScrollEvent& ev) {
+        if (ev.limitReached) ends.push_back(ev);
+    };
+    auto s = newScrollView(*e, &e->stage(), cfg);
+    dragTo(160, 50, 160, 250, 4);
+    touch(TouchPhase::ended, 160, 250);
+    EXPECT_EQ(s->contentY(), 0);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].end, ScrollEnd::top);
+    // A flick towards the bottom stops against it and reports it once.
+    ends.clear();
+    s->scrollToPosition(std::nullopt, -500.0f);
+    dragTo(160, 250, 160, 100, 2);
+    touch(TouchPhase::ended, 160, 100);
+    e->advance(3000);
+    EXPECT_EQ(s->contentY(), -600);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].direction, "up");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListTest, AListenerMayRemoveTheListWhenAnEndIsReached) {
+    TableViewOptions o;
+    o.height = 200;
+    std::weak_ptr<TableView> seen;
+    o.listener = [&](const ScrollEvent& ev) {
+        if (auto t = seen.lock(); t && ev.limitReached) t->removeSelf();
+    };
+    auto t = newTableView(*e, &e->stage(), o);
+    for (int i = 0; i < 20; ++i) t->insertRow({});
+    seen = t;
+    t->scrollToPosition(std::nullopt, -100.0f);
+    dragTo(160, 20, 160, 110, 3); // a flick that reaches the top on its own
+    touch(TouchPhase::ended, 160, 110);
+    t.reset(); // only the stage holds it
+    e->advance(1000);
+    EXPECT_TRUE(seen.expired());
+}
+
+} // namespace
