@@ -1,10 +1,17 @@
-// The plinkora program: reads the command line, starts the engine (window or headless)
-// and the first scene, and in the automation mode plays the script and exits with its result.
-#include "engine/engine.hpp"
+// The plinkora program: reads the command line and the settings file, builds the App and
+// runs its start-up, then opens the window or, in the automation mode, plays the script
+// and exits with its result.
+#include "app/core/app.hpp"
+#include "app/core/app_commands.hpp"
+#include "app/core/settings.hpp"
+#include "app/core/startup.hpp"
+#include "app/screens/placeholder_scenes.hpp"
+
 #include "engine/launch_options.hpp"
 #include "engine/log.hpp"
-#include "engine/scenes.hpp"
+#include "engine/platform/automation_commands.hpp"
 #include "engine/script_runner.hpp"
+#include "engine/widgets/system_ui.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,23 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kFirstScene = "script/scene/loading";
-
-// TEMPORARY: stands in for the startup loader until the app's start-up is built.
-class PlaceholderLoading : public engine::Scene {
-  protected:
-    void create(const engine::SceneEvent&) override {
-        engine::logLine(std::string(kFirstScene) + " is a placeholder (the start-up is not built yet)");
-        engine::TextOptions t;
-        t.text = "Placeholder: " + std::string(kFirstScene);
-        t.size = 14;
-        t.wrapWidth = 280;
-        t.align = engine::TextAlign::center;
-        auto label = engine().newText(&view(), t, engine().contentWidth() / 2, engine().contentHeight() / 2);
-        if (label) label->setName("placeholder_label");
-    }
-};
 
 std::filesystem::path defaultDocuments() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -54,7 +44,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    engine::EngineConfig cfg;
+    plinkora::AppOptions app;
+    engine::EngineConfig& cfg = app.engine;
     cfg.headless = opt.headless;
     cfg.screenW = opt.screenW;
     cfg.screenH = opt.screenH;
@@ -62,28 +53,44 @@ int main(int argc, char** argv) {
     cfg.documentsDir = opt.documents.value_or(defaultDocuments());
     if (opt.seed) cfg.seed = *opt.seed;
     cfg.windowTitle = "Plinkora";
+    app.platform = opt.platform;
+    app.launchNotification = opt.launchNotification;
+    app.launchUrl = opt.openUrl;
+
     std::error_code ec;
     std::filesystem::create_directories(cfg.documentsDir, ec);
     if (ec) {
         std::fprintf(stderr, "plinkora: cannot create the documents folder %s\n", cfg.documentsDir.c_str());
         return 2;
     }
+    // The settings of the build: the file given, else the one beside the resources.
+    const plinkora::SettingsResult settings =
+        plinkora::loadSettingsFile(opt.settings.value_or(cfg.resourceDir / "settings.json"));
+    if (!settings) {
+        std::fprintf(stderr, "plinkora: %s\n", settings.error.c_str());
+        return 2;
+    }
 
-    engine::Engine eng(cfg);
-    if (!eng.ok()) {
+    plinkora::App plk(*settings.settings, std::move(app));
+    if (!plk.ok()) {
         std::fprintf(stderr, "plinkora: the display could not be started\n");
         return 1;
     }
-    engine::SceneManager scenes(eng);
-    scenes.registerScene(kFirstScene, [] { return std::make_unique<PlaceholderLoading>(); });
-    if (opt.openUrl) engine::logLine("launched from " + *opt.openUrl);
+    plinkora::registerPlaceholderScenes(plk);
+    if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
     if (opt.launchNotification) engine::logLine("launched from a notification");
-    scenes.gotoScene(kFirstScene);
+    plinkora::runStartup(plk);
 
     if (opt.script) {
-        engine::ScriptRunner runner(eng, scenes);
+        engine::ScriptRunner runner(plk.engine(), plk.scenes());
+        engine::registerPlatformCommands(runner.commands(), plk.platformControls());
+        engine::registerWidgetCommands(runner, plk.systemUi());
+        const plinkora::AppCommandDeps deps{plk.state(), plk.api(),       plk.files(),
+                                            plk.http(),  &plk.tcpProbe(), plk.settings()};
+        plinkora::registerAppCommands(runner.commands(), deps);
+        plinkora::addAppDumpSections(runner, deps);
         return runner.runFile(*opt.script).exitCode();
     }
-    eng.run();
+    plk.engine().run();
     return 0;
 }

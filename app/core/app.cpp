@@ -1,0 +1,167 @@
+// Builds the App's services in dependency order and wires what they ask of each other.
+#include "app/core/app.hpp"
+
+#include "app/core/toast.hpp"
+
+#include "engine/log.hpp"
+
+#include <utility>
+
+namespace plinkora {
+
+namespace {
+
+constexpr const char* kRestartTrampoline = "script/scene/wildcard";
+
+engine::HttpLimits requestLimits(const HttpSettings& h) {
+    engine::HttpLimits l;
+    l.connectTimeoutMs = h.connectTimeoutMs;
+    l.totalTimeoutMs = h.totalTimeoutMs;
+    l.maxRedirects = h.maxRedirects;
+    l.maxReplyBytes = h.maxReplyBytes;
+    return l;
+}
+
+} // namespace
+
+std::vector<engine::Product> App::storeCatalogue() {
+    return {
+        {"1_", "pack 1", "0.99"}, {"2", "pack 2", "2.99"},  {"3", "pack 3", "4.99"},
+        {"4", "pack 4", "9.99"},  {"1", "pack 1", "0.99"},  {"10", "pack 2", "2.99"},
+        {"20", "pack 3", "4.99"}, {"40", "pack 4", "9.99"},
+    };
+}
+
+App::App(Settings settings, AppOptions options)
+    : settings_(std::move(settings)), launchUrl_(std::move(options.launchUrl)) {
+    const engine::EngineConfig& cfg = options.engine;
+    engine_ = std::make_unique<engine::Engine>(cfg);
+    systemUi_ = std::make_unique<engine::SystemUi>(*engine_);
+    files_ = FileStore(engine::Folder(cfg.documentsDir, true), engine::Folder(cfg.resourceDir, false));
+
+    system_ = std::make_unique<engine::SystemInfo>(engine::Folder(cfg.documentsDir, true), options.appVersion,
+                                                   options.androidVersionCode);
+    system_->setPlatformName(options.platform && !options.platform->empty()
+                                 ? *options.platform
+                                 : effectivePlatform(settings_, system_->nativePlatformName()));
+    system_->setScreen(cfg.screenW, cfg.screenH, engine::SystemInfo::displayDpi());
+    settings_.KEY.APP_VERSION = system_->appVersion();
+
+    http_ = std::make_unique<engine::Http>(options.transport ? std::move(options.transport)
+                                                             : engine::makeCurlTransport());
+    engine::AudioOptions audio;
+    audio.resourceDir = cfg.resourceDir;
+    audio.virtualOutput = cfg.headless;
+    audio_ = std::make_unique<engine::Audio>(engine_->clock(), audio);
+    haptics_ = std::make_unique<engine::Haptics>(!cfg.headless);
+    sounds_ = std::make_unique<Sounds>(*audio_, *haptics_);
+
+    const engine::HttpLimits limits = requestLimits(settings_.http);
+    mixpanelClient_ = std::make_unique<MixpanelClient>(MixpanelClient::Deps{
+        *http_, tcpProbe_, files_, *system_, engine_->clock(), state_, settings_.analytics, limits, {}});
+    mixpanel_ = std::make_unique<Mixpanel>(
+        Mixpanel::Deps{*mixpanelClient_, state_, files_, settings_, *system_, engine_->clock()});
+
+    makePlatformServices(options.fakePlatform);
+    if (options.launchNotification) push_->setLaunchNotification(*options.launchNotification);
+
+    // The button pressed is passed on counted from 1; an alert taken away calls nothing.
+    ui_.alert = [this](AlertSpec spec) {
+        systemUi_->showAlert(std::move(spec.title), std::move(spec.text), std::move(spec.buttons),
+                             [done = std::move(spec.onButton)](const engine::AlertEvent& ev) {
+                                 if (!ev.cancelled && done) done(ev.index);
+                             });
+    };
+    ui_.openUrl = [this](std::string url) { systemUi_->openUrl(url); };
+    ui_.hideActivityIndicator = [this] { systemUi_->setActivityIndicator(false); };
+    UiHooks hooks;
+    hooks.toast = [this](std::string text, int ms) { newToast(*engine_, std::move(text), ms); };
+    hooks.alert = [this](AlertSpec spec) {
+        if (ui_.alert) ui_.alert(std::move(spec));
+    };
+    hooks.forcedLogout = [this] { forcedLogout(); };
+    hooks.openUrl = [this](std::string url) {
+        if (ui_.openUrl) ui_.openUrl(std::move(url));
+    };
+    hooks.trackPurchase = [this](std::string item, double amount) { native_->trackPurchase(item, amount); };
+    hooks.hideActivityIndicator = [this] {
+        if (ui_.hideActivityIndicator) ui_.hideActivityIndicator();
+    };
+    api_ = std::make_unique<ApiClient>(
+        ApiClient::Deps{state_,
+                        files_,
+                        settings_,
+                        *http_,
+                        system_->deviceId(),
+                        platformName(),
+                        std::move(hooks),
+                        [this] { return static_cast<std::int64_t>(engine_->clock().wallSeconds()); },
+                        {}});
+
+    engine::HttpLimits pictures = limits;
+    pictures.totalTimeoutMs = settings_.http.downloadTimeoutMs;
+    downloader_ = std::make_unique<ImageDownloader>(*http_, files_.documents(), state_, pictures);
+
+    // Completions, probes and the next picture of a batch, once per frame.
+    engine_->addFrameHook(
+        engine::FramePhase::network,
+        [this] {
+            http_->poll();
+            tcpProbe_.poll();
+            downloader_->step();
+        },
+        &scope_);
+    audio_->hookInto(*engine_, &scope_);
+
+    scenes_ = std::make_unique<engine::SceneManager>(*engine_);
+}
+
+App::~App() {
+    scenes_.reset();
+    scope_.end();
+}
+
+void App::makePlatformServices(bool fake) {
+    engine::Engine& e = *engine_;
+    if (fake) {
+        auto push = std::make_unique<engine::FakePush>(e);
+        auto facebook = std::make_unique<engine::FakeFacebook>(e);
+        auto store = std::make_unique<engine::FakeStore>(e, storeCatalogue());
+        auto ads = std::make_unique<engine::FakeRewardedVideo>(e);
+        auto popup = std::make_unique<engine::FakeWebPopup>(e);
+        controls_ = {facebook.get(), store.get(), ads.get(), push.get(), popup.get()};
+        push_ = std::move(push);
+        facebook_ = std::move(facebook);
+        store_ = std::move(store);
+        ads_ = std::move(ads);
+        webPopup_ = std::move(popup);
+        native_ = std::make_unique<engine::FakeNativeFunction>();
+        return;
+    }
+    auto push = std::make_unique<engine::DesktopPush>(e, files_.documents());
+    engine::DesktopFacebookOptions fb;
+    fb.graphUrl = settings_.facebookGraphUrl;
+    fb.profileName = settings_.raw.value("FACEBOOK_SANDBOX_NAME", std::string("Ana López"));
+    fb.limits = requestLimits(settings_.http);
+    auto facebook = std::make_unique<engine::DesktopFacebook>(e, *http_, fb);
+    auto store = std::make_unique<engine::DesktopStore>(e, storeCatalogue());
+    auto ads = std::make_unique<engine::DesktopRewardedVideo>(e);
+    engine::DesktopWebPopupOptions popupOptions;
+    popupOptions.callbackPrefix = settings_.twitter.callbackUrl;
+    auto popup = std::make_unique<engine::DesktopWebPopup>(e, popupOptions);
+    controls_ = {facebook.get(), store.get(), ads.get(), push.get(), popup.get()};
+    push_ = std::move(push);
+    facebook_ = std::move(facebook);
+    store_ = std::move(store);
+    ads_ = std::move(ads);
+    webPopup_ = std::move(popup);
+    native_ = std::make_unique<engine::DesktopNativeFunction>();
+}
+
+// A forced log-out leaves the screen it happened on and restarts through the trampoline.
+void App::forcedLogout() {
+    if (!state_.actualScene.empty()) scenes_->removeScene(state_.actualScene);
+    scenes_->gotoScene(kRestartTrampoline);
+}
+
+} // namespace plinkora

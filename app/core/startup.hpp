@@ -1,0 +1,41 @@
+// The start-up: runs once per process, in a fixed order, and leaves behind only the
+// notification handler and the memory timer before handing over to the startup loader.
+#pragma once
+
+#include "app/core/settings.hpp"
+
+#include "engine/http.hpp"
+#include "engine/platform/push.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plinkora {
+
+class App;
+
+inline constexpr const char* kStartupLoader = "script/scene/loading";
+inline constexpr std::int64_t kMemoryTimerMs = 1000;
+
+// "Open Application Android", "Open Application iOS" (for "iOS" and "iPhone OS") or
+// "Open Application Simulator" for any other platform name.
+std::string openEventName(std::string_view platformName);
+// 3 on "Android", else 1.
+int pushDeviceType(std::string_view platformName);
+// The push service's device registration for `token`.
+engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token,
+                                            std::string_view deviceId, std::string_view platformName,
+                                            const engine::HttpLimits& limits);
+
+// Configuration, defaults, analytics and the open event, status bar, push registration,
+// the notification handler, the memory timer, then the startup loader.
+void runStartup(App& app);
+// The notification handler: a "remoteRegistration" sends the device registration; every
+// other event (a notification that arrived or opened the app) does nothing.
+void handleNotification(App& app, const engine::PushEvent& event);
+// What the memory timer does: drops cached pictures, glyphs and sounds that nothing uses
+// and hands freed heap back to the system.
+void reclaimMemory(App& app);
+
+} // namespace plinkora

@@ -1,0 +1,59 @@
+// The plop sprite sheet: frame names, the layout scaled to the picture it is cut from,
+// and a sprite that plays the eight frames in 300 ms and stops on the last.
+#include "app/core/plop.hpp"
+
+#include "engine/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace plinkora {
+namespace {
+
+TEST(Plop, FrameNames) {
+    struct Case {
+        const char* name;
+        std::optional<int> index;
+    };
+    for (const Case& c :
+         {Case{"plop_1", 1}, Case{"plop_3", 3}, Case{"plop_8", 8}, Case{"plop_9", std::nullopt},
+          Case{"plop_0", std::nullopt}, Case{"plop_", std::nullopt}, Case{"plop_3x", std::nullopt},
+          Case{"boom_3", std::nullopt}})
+        EXPECT_EQ(plop::getFrameIndex(c.name), c.index) << c.name;
+}
+
+TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
+    engine::EngineConfig cfg;
+    cfg.headless = true;
+    // Any picture stands in for the sheet; the layout is scaled to its size.
+    cfg.resourceDir = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images";
+    engine::Engine eng(cfg);
+    auto sheet = eng.newImageSheet("app_cover.png", plop::getSheet());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->frameCount(), 8);
+
+    const engine::Rect first = sheet->framePixels(1);
+    const engine::Rect fourth = sheet->framePixels(4);
+    EXPECT_NEAR(fourth.x / first.x, 281.f / 142.f, 0.02f);
+    EXPECT_NEAR(fourth.w / first.w, 140.f / 137.f, 0.02f);
+
+    auto sprite = eng.newSprite(&eng.stage(), sheet, {plop::getSequence()});
+    ASSERT_TRUE(sprite);
+    int ended = 0;
+    sprite->addSpriteListener([&](const engine::SpriteEvent& e) { ended += e.phase == "ended"; });
+    sprite->setSequence(std::string(plop::kSequenceName));
+    sprite->play();
+    std::vector<int> shown;
+    for (int i = 0; i < 15; ++i) {
+        if (shown.empty() || shown.back() != sprite->frame()) shown.push_back(sprite->frame());
+        eng.runFrames(1);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(sprite->frame(), 8);
+    EXPECT_FALSE(sprite->isPlaying());
+}
+
+} // namespace
+} // namespace plinkora
