@@ -154,9 +154,10 @@ class Server {
                   [this](const httplib::Request& q, httplib::Response& r) { picture(q, r); });
         for (const char* p : {"/mixpanel/track/", "/mixpanel/engage/"}) {
             const auto h = [this](const httplib::Request& q, httplib::Response& r) {
+                // The service answers "1", wrapped in the callback's name when one is given.
                 plain(q, r, "", [](const httplib::Request& req) {
-                    (void)req;
-                    return Reply{200, "1"};
+                    const std::string cb = req.has_param("callback") ? req.get_param_value("callback") : "";
+                    return Reply{200, cb.empty() ? std::string("1") : cb + "(1)"};
                 });
             };
             http_.Post(p, h);
