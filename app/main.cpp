@@ -7,6 +7,7 @@
 #include "app/core/startup.hpp"
 #include "app/screens/placeholder_scenes.hpp"
 
+#include "engine/files.hpp"
 #include "engine/launch_options.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/automation_commands.hpp"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,24 @@ std::filesystem::path defaultDocuments() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/plinkora";
     return std::filesystem::current_path() / "documents";
+}
+
+// The resource folder beside the program (<build>/app/plinkora → <build>/resources), so a
+// moved build tree keeps its resources; else the one this build wrote.
+std::filesystem::path defaultResources() {
+    std::error_code ec;
+    const std::filesystem::path program = engine::programFolder();
+    if (!program.empty()) {
+        for (const auto& candidate : {program / "resources", program.parent_path() / "resources"}) {
+            if (std::filesystem::is_regular_file(candidate / "settings.json", ec)) return candidate;
+        }
+    }
+    return PLK_RESOURCE_DIR;
+}
+
+bool isClosingLine(const std::string& line) {
+    static const std::regex closing(R"(\d+ passed, \d+ failed)");
+    return std::regex_match(line, closing);
 }
 
 } // namespace
@@ -49,7 +69,7 @@ int main(int argc, char** argv) {
     cfg.headless = opt.headless;
     cfg.screenW = opt.screenW;
     cfg.screenH = opt.screenH;
-    cfg.resourceDir = opt.resources.value_or(PLK_RESOURCE_DIR);
+    cfg.resourceDir = opt.resources.value_or(defaultResources());
     cfg.documentsDir = opt.documents.value_or(defaultDocuments());
     if (opt.seed) cfg.seed = *opt.seed;
     cfg.windowTitle = "Plinkora";
@@ -71,26 +91,41 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    plinkora::App plk(*settings.settings, std::move(app));
-    if (!plk.ok()) {
-        std::fprintf(stderr, "plinkora: the display could not be started\n");
-        return 1;
-    }
-    plinkora::registerPlaceholderScenes(plk);
-    if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
-    if (opt.launchNotification) engine::logLine("launched from a notification");
-    plinkora::runStartup(plk);
+    // The closing line of a script is printed last, after the App and its scenes are gone,
+    // so a reader of the output finds the result on its last line.
+    int exitCode = 0;
+    std::string closing;
+    {
+        plinkora::App plk(*settings.settings, std::move(app));
+        if (!plk.ok()) {
+            std::fprintf(stderr, "plinkora: the display could not be started\n");
+            return 1;
+        }
+        plinkora::registerPlaceholderScenes(plk);
+        if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
+        if (opt.launchNotification) engine::logLine("launched from a notification");
+        plinkora::runStartup(plk);
 
-    if (opt.script) {
-        engine::ScriptRunner runner(plk.engine(), plk.scenes());
-        engine::registerPlatformCommands(runner.commands(), plk.platformControls());
-        engine::registerWidgetCommands(runner, plk.systemUi());
-        const plinkora::AppCommandDeps deps{plk.state(), plk.api(),       plk.files(),
-                                            plk.http(),  &plk.tcpProbe(), plk.settings()};
-        plinkora::registerAppCommands(runner.commands(), deps);
-        plinkora::addAppDumpSections(runner, deps);
-        return runner.runFile(*opt.script).exitCode();
+        if (opt.script) {
+            engine::ScriptOptions so;
+            so.out = [&closing](const std::string& line) {
+                if (isClosingLine(line))
+                    closing = line;
+                else
+                    engine::logLine(line);
+            };
+            engine::ScriptRunner runner(plk.engine(), plk.scenes(), so);
+            engine::registerPlatformCommands(runner.commands(), plk.platformControls());
+            engine::registerWidgetCommands(runner, plk.systemUi());
+            const plinkora::AppCommandDeps deps{plk.state(), plk.api(),       plk.files(),
+                                                plk.http(),  &plk.tcpProbe(), plk.settings()};
+            plinkora::registerAppCommands(runner.commands(), deps);
+            plinkora::addAppDumpSections(runner, deps);
+            exitCode = runner.runFile(*opt.script).exitCode();
+        } else {
+            plk.engine().run();
+        }
     }
-    plk.engine().run();
-    return 0;
+    if (!closing.empty()) engine::logLine(closing);
+    return exitCode;
 }
