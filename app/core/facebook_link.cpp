@@ -141,6 +141,9 @@ void FacebookLink::onProfile(const engine::GraphReply& reply) {
     auto name = member(profile, "first_name");
     if (!name) name = member(profile, "name");
     if (!name) {
+        // The profile now stored has no name: dates of an earlier log-in must not let the
+        // next start restore it, so it logs in again.
+        for (const auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) d_.files.removeData(d);
         alert("¡Oops!", "¡Hola! Facebook no está dando los permisos para acceder a tu nombre");
         return loginFailed("no name in the profile");
     }

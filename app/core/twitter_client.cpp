@@ -195,7 +195,7 @@ void TwitterClient::onAccessToken(bool isError, const std::string& answer) {
 
 void TwitterClient::post(const std::string& status, const std::optional<std::string>& pictureName) {
     const auto done = [this](bool isError, const std::string& answer) {
-        tell({isError ? "failed" : "posted", isError ? std::nullopt : decoded(answer)});
+        tell({isError ? "failed" : "posted", decoded(answer)});
     };
     const std::string base = "/" + std::string(Twitter::apiVersion);
     if (!pictureName) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace plinkora::oAuth_2 {
@@ -13,12 +15,6 @@ namespace plinkora::oAuth_2 {
 namespace {
 
 constexpr std::string_view kNonceWord = "random";
-
-std::string fractionText(double fraction) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.14g", fraction);
-    return buf;
-}
 
 std::vector<std::string> encodedSorted(const Pairs& pairs) {
     std::vector<std::pair<std::string, std::string>> enc;
@@ -63,10 +59,28 @@ std::string encode_parameter(std::string_view text) { return engine::crypto::per
 
 std::string get_nonce(std::string_view nonceKey, double fraction, std::int64_t unixSeconds) {
     const std::string text = fractionText(fraction) + std::string(kNonceWord) + std::to_string(unixSeconds);
-    return engine::crypto::base64Encode(engine::crypto::toHex(engine::crypto::hmacSha1(nonceKey, text)));
+    return engine::crypto::base64Encode(engine::crypto::toHex(sha1(nonceKey, text)));
 }
 
 std::string get_timestamp(std::int64_t unixSeconds) { return std::to_string(unixSeconds + 1); }
+
+std::string sha1(std::string_view key, std::string_view data) { return engine::crypto::hmacSha1(key, data); }
+
+std::string fractionText(double fraction) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14g", fraction);
+    const char* e = std::strchr(buf, 'e');
+    if (!e) return buf;
+    // A tiny fraction: the same 14 significant digits, written out in full.
+    const int exponent = std::atoi(e + 1);
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(13 - exponent, 0, 40), fraction);
+    std::string text = buf;
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
 
 std::string parameterText(const Pairs& pairs) {
     std::string out;
@@ -84,7 +98,7 @@ std::string signatureBase(std::string_view method, std::string_view url, const P
 std::string signature(std::string_view method, std::string_view url, const Pairs& pairs,
                       std::string_view consumerSecret, std::string_view tokenSecret) {
     const std::string key = encode_parameter(consumerSecret) + "&" + encode_parameter(tokenSecret);
-    return engine::crypto::base64Encode(engine::crypto::hmacSha1(key, signatureBase(method, url, pairs)));
+    return engine::crypto::base64Encode(sha1(key, signatureBase(method, url, pairs)));
 }
 
 std::string oAuthSign(std::string_view url, std::string_view method, const Pairs& pairs,
@@ -203,16 +217,31 @@ void Signer::send(engine::HttpRequest request, Callback done) {
     });
 }
 
+void Signer::rawPostRequest(std::string_view url, std::string body, Callback done) {
+    send(formPost(url, "POST", std::move(body)), std::move(done));
+}
+
+void Signer::rawPostRequestMultipart(std::string_view url, std::string body, engine::Headers headers, Callback done) {
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = std::string(url);
+    r.headers = std::move(headers);
+    r.body = std::move(body);
+    send(std::move(r), std::move(done));
+}
+
 void Signer::getRequestToken(std::string_view consumerKey, std::string_view callbackUrl, std::string_view url,
                              std::string_view consumerSecret, Callback done) {
-    send(requestTokenRequest(url, consumerKey, consumerSecret, callbackUrl, stamp()), std::move(done));
+    engine::HttpRequest r = requestTokenRequest(url, consumerKey, consumerSecret, callbackUrl, stamp());
+    rawPostRequest(r.url, std::move(r.body), std::move(done));
 }
 
 void Signer::getAccessToken(std::string_view requestToken, std::string_view verifier,
                             std::string_view requestTokenSecret, std::string_view consumerKey,
                             std::string_view consumerSecret, std::string_view url, Callback done) {
-    send(accessTokenRequest(url, requestToken, verifier, requestTokenSecret, consumerKey, consumerSecret, stamp()),
-         std::move(done));
+    engine::HttpRequest r =
+        accessTokenRequest(url, requestToken, verifier, requestTokenSecret, consumerKey, consumerSecret, stamp());
+    rawPostRequest(r.url, std::move(r.body), std::move(done));
 }
 
 void Signer::makeRequest(std::string_view url, const Pairs& params, std::string_view consumerKey,
@@ -225,9 +254,10 @@ void Signer::makeRequestWithMedia(std::string_view url, std::string_view status,
                                   std::string_view pictureBytes, std::string_view consumerKey,
                                   std::string_view token, std::string_view consumerSecret,
                                   std::string_view tokenSecret, std::string_view method, Callback done) {
-    send(mediaRequest(url, status, fileName, pictureBytes, consumerKey, token, consumerSecret, tokenSecret, method,
-                      stamp(), d_.boundary()),
-         std::move(done));
+    engine::HttpRequest r = mediaRequest(url, status, fileName, pictureBytes, consumerKey, token, consumerSecret,
+                                         tokenSecret, method, stamp(), d_.boundary());
+    if (r.method != "POST") return send(std::move(r), std::move(done));
+    rawPostRequestMultipart(r.url, std::move(r.body), std::move(r.headers), std::move(done));
 }
 
 } // namespace plinkora::oAuth_2

@@ -34,6 +34,10 @@ std::string encode_parameter(std::string_view text);
 std::string get_nonce(std::string_view nonceKey, double fraction, std::int64_t unixSeconds);
 // Unix seconds plus one, in decimal.
 std::string get_timestamp(std::int64_t unixSeconds);
+// The raw 20-byte HMAC-SHA1 of data under key.
+std::string sha1(std::string_view key, std::string_view data);
+// The fraction as the nonce text writes it: plain decimal, never an exponent form.
+std::string fractionText(double fraction);
 
 // The encoded pairs sorted by key, then value (bytes), as key=value joined by "&".
 std::string parameterText(const Pairs& pairs);
@@ -108,6 +112,10 @@ public:
                               std::string_view pictureBytes, std::string_view consumerKey, std::string_view token,
                               std::string_view consumerSecret, std::string_view tokenSecret,
                               std::string_view method, Callback done);
+
+    // The HTTP POST of a form body, and of a multipart body with its headers.
+    void rawPostRequest(std::string_view url, std::string body, Callback done);
+    void rawPostRequestMultipart(std::string_view url, std::string body, engine::Headers headers, Callback done);
 
     // A fresh nonce and timestamp from the injected sources.
     Stamp stamp();

@@ -158,7 +158,10 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
         std::vector<std::string> alerts;
         std::string name, lastName, gender, email;
         bool userdataWritten, datesWritten;
+        const char* alertText = nullptr;
     };
+    constexpr const char* kNoId = "¡Hola! Facebook no está dando los permisos para acceder a la applicación";
+    constexpr const char* kNoName = "¡Hola! Facebook no está dando los permisos para acceder a tu nombre";
     const std::vector<Row> rows = {
         {"complete", kFullProfile, true, {}, "Ana", "López", "female", "ana.lopez@example.com", true, true},
         {"middle name, no gender", R"({"id":"2","first_name":"Luis","middle_name":"Ángel","email":"l@x.mx"})", true,
@@ -168,11 +171,11 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
         {"no e-mail", R"({"id":"4","first_name":"Rosa","last_name":"Paz"})", true, {"¡Oops!"}, "Rosa", "Paz", "-",
          "device-42", true, true},
         {"no id", R"({"first_name":"Nadie","email":"n@x.mx"})", false, {"¡Oops!"}, "New User", "", "", "device-42",
-         false, false},
+         false, false, kNoId},
         {"no name", R"({"id":"5","last_name":"Sin"})", false, {"¡Oops!"}, "New User", "Sin", "-", "device-42", true,
-         false},
+         false, kNoName},
         {"an error answer", R"({"error":{"message":"bad token"}})", false, {"¡Oops!"}, "New User", "", "",
-         "device-42", false, false},
+         "device-42", false, false, kNoId},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -195,6 +198,11 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
         EXPECT_EQ(state_.isFacebook, r.account);
         EXPECT_EQ(link_->isFacebookFailed, !r.account);
         EXPECT_EQ(alertTitles(), r.alerts);
+        if (r.alertText) {
+            ASSERT_EQ(alerts_.size(), 1u);
+            EXPECT_EQ(alerts_[0].text, r.alertText);
+            EXPECT_EQ(alerts_[0].buttons, std::vector<std::string>{"OK"});
+        }
         EXPECT_EQ(state_.userData.name, r.name);
         EXPECT_EQ(state_.userData.lastName, r.lastName);
         EXPECT_EQ(state_.userData.gender, r.gender);
@@ -223,6 +231,23 @@ TEST_F(FacebookLinkTest, MissingEmailShowsBothAlertsInTurnAndStillLogsIn) {
     EXPECT_EQ(alerts_[1].title, "Posibles soluciones");
     EXPECT_EQ(alerts_[1].text, "1.-Verifique que su cuenta , para no limitar su correo ó 2.-Cambie el correo de "
                                "facebook en caso de que este reportado como spam");
+}
+
+TEST_F(FacebookLinkTest, AProfileWithoutANameMakesTheNextStartLogInAgain) {
+    // A log-in a few days earlier left its dates; the new profile has no name.
+    transport_->addRule([](const engine::RecordedRequest&) { return true; }, ScriptedReply::ok("PNG"), true);
+    makeLink(date(10, 4, 2026));
+    loginWith(kFullProfile);
+    ASSERT_EQ(files_.openData2(doc::lastDay), "10");
+    state_.isFacebook = false;
+    loginWith(R"({"id":"5","last_name":"Sin"})");
+    EXPECT_TRUE(link_->isFacebookFailed);
+    EXPECT_EQ(files_.openData2(doc::userdata), R"({"id":"5","last_name":"Sin"})");
+    for (auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) EXPECT_FALSE(files_.openData2(d));
+
+    makeLink(date(12, 4, 2026));
+    EXPECT_TRUE(link_->checkFacebookDays());
+    EXPECT_FALSE(state_.isFacebook);
 }
 
 TEST_F(FacebookLinkTest, LogInsThatEndWithoutAnAccountPublishAFailure) {

@@ -67,6 +67,18 @@ TEST(TwitterSignerTest, NonceAndTimestampFollowTheirRecipes) {
     }
     EXPECT_NE(get_nonce("tnoncx", 0.25, 1700000000), get_nonce("tnoncx", 0.25, 1700000001));
     EXPECT_EQ(get_timestamp(1700000000), "1700000001");
+
+    // The fraction is written in decimal, a tiny one too (never "1e-05").
+    const std::vector<std::pair<double, std::string>> fractions = {
+        {0.0, "0"},
+        {0.25, "0.25"},
+        {0.00012345678901234567, "0.00012345678901235"},
+        {0.000012345678901234567, "0.000012345678901235"},
+        {0.00001, "0.00001"},
+        {1.5e-10, "0.00000000015"},
+    };
+    for (const auto& [f, text] : fractions) EXPECT_EQ(fractionText(f), text) << text;
+    EXPECT_EQ(get_nonce("tnoncx", 0.00001, 1700000000), "MmVmYjY2MDAyNWVmOGYxM2MyZGZiNmQxZjlhNjhkNmQ2MTdlOTc2NA==");
 }
 
 TEST(TwitterSignerTest, EachRequestPlacesItsPairsWhereTheServiceExpectsThem) {
