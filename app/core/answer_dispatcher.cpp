@@ -66,7 +66,9 @@ bool hasMember(const json& obj, const char* key) {
 
 // True for both the bare and the JSON-quoted form of a code.
 bool isBareOrQuoted(std::string_view body, std::string_view code) {
-    return body == code || body == "\"" + std::string(code) + "\"";
+    if (body == code) return true;
+    return body.size() == code.size() + 2 && body.front() == '"' && body.back() == '"' &&
+           body.substr(1, code.size()) == code;
 }
 
 std::optional<std::string> textOf(const std::optional<json>& v) {

@@ -1,6 +1,8 @@
 // Drawing and touch handling of the sandboxes' dialogs.
 #include "sandbox_dialog.hpp"
 
+#include "engine/widgets/system_ui.hpp"
+
 namespace engine::detail {
 
 namespace {
@@ -13,7 +15,9 @@ constexpr float kButtonH = 40;
 
 SandboxDialog::SandboxDialog(Engine& engine, DialogSpec spec) : engine_(engine), spec_(std::move(spec)) {
     const float w = engine_.contentWidth(), h = engine_.contentHeight();
-    root_ = newGroup(&engine_.topLayer());
+    // A platform's sheet: above the app's activity indicator and alerts.
+    root_ = std::make_shared<SystemSheet>();
+    engine_.topLayer().insert(root_);
     root_->setName(spec_.name);
 
     auto veil = newRect(root_.get(), w / 2, h / 2, w, h);

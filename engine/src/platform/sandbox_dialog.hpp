@@ -1,5 +1,6 @@
 // The desktop sandboxes' drawn dialogs: a veil that takes every touch beneath, a panel
-// with a title, a message and a row of buttons, all on the engine's top layer.
+// with a title, a message and a row of buttons, on the engine's top layer above the
+// system UI (see SystemSheet).
 #pragma once
 
 #include "engine/engine.hpp"

@@ -33,6 +33,7 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
     GroupPtr view;
     AlertId shown;
     int backListener = 0;
+    std::vector<int> hooks; // keep the back key's blocker ahead of listeners added later
 
     Entry* find(AlertId id) {
         for (auto& e : queue) {
@@ -46,6 +47,16 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
         shown = AlertId{};
         if (backListener) engine.removePlatformListener(backListener);
         backListener = 0;
+        for (int h : hooks) engine.removeFrameHook(h);
+        hooks.clear();
+    }
+    // The newest platform listener hears a key first: register the blocker again so a
+    // scene entered beneath the alert does not get the back key.
+    void blockBack() {
+        if (backListener) engine.removePlatformListener(backListener);
+        backListener = engine.addPlatformListener([](const PlatformEvent& ev) {
+            return ev.type == PlatformEvent::Type::key && ev.name == "back";
+        });
     }
     void finish(AlertId id, int index, bool cancelled, bool callBack) {
         auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.info.id == id; });
@@ -170,10 +181,14 @@ void Alerts::State::build(const AlertInfo& info) {
             return true;
         });
     }
-    // The back key does not dismiss an alert, and nothing beneath it sees the key while it is up.
-    backListener = engine.addPlatformListener([](const PlatformEvent& ev) {
-        return ev.type == PlatformEvent::Type::key && ev.name == "back";
-    });
+    // The back key does not dismiss an alert, and nothing beneath it sees the key while it
+    // is up: renewed before each frame's events and after each frame's app code.
+    blockBack();
+    for (FramePhase p : {FramePhase::network, FramePhase::enterFrame}) {
+        hooks.push_back(engine.addFrameHook(p, [weak] {
+            if (auto st = weak.lock(); st && st->backListener) st->blockBack();
+        }));
+    }
 }
 
 Alerts::Alerts(Engine& engine, Group& layer) : st_(std::make_shared<State>(engine, layer)) {}

@@ -106,7 +106,18 @@ SystemUi::~SystemUi() {
 
 void SystemUi::keepOnTop() {
     Group& top = engine_.topLayer();
-    if (top.numChildren() > 0 && top.children().back() != layer_) top.raise(layer_);
+    // Wanted: everything else, then this layer, then the system sheets in their order.
+    std::vector<DisplayPtr> sheets;
+    for (const auto& c : top.children()) {
+        if (dynamic_cast<SystemSheet*>(c.get())) sheets.push_back(c);
+    }
+    const auto& kids = top.children();
+    const std::size_t n = kids.size(), tail = sheets.size() + 1;
+    bool inPlace = n >= tail && kids[n - tail] == layer_;
+    for (std::size_t i = 0; inPlace && i < sheets.size(); ++i) inPlace = kids[n - sheets.size() + i] == sheets[i];
+    if (inPlace) return;
+    top.raise(layer_);
+    for (const auto& s : sheets) top.raise(s);
 }
 
 void SystemUi::setActivityIndicator(bool on) {

@@ -3,6 +3,7 @@
 #include "platform_fixture.hpp"
 
 #include "engine/platform/store.hpp"
+#include "engine/widgets/system_ui.hpp"
 
 namespace {
 
@@ -169,6 +170,24 @@ TEST_F(Store, SandboxDialogButtonsReachTheTransactionEventsOneAtATime) {
     EXPECT_EQ(events[1].state, TransactionState::cancelled);
     EXPECT_EQ(events[1].productId, "40");
     EXPECT_EQ(events[2].state, TransactionState::failed);
+}
+
+// The app shows its activity indicator before it buys; the store's own dialog must still
+// take the player's answer, as a platform's purchase sheet does over an app.
+TEST_F(Store, SandboxDialogTakesTouchesOverTheActivityIndicator) {
+    engine::SystemUi ui(*engine);
+    DesktopStore store(*engine, kCatalogue);
+    store.init("google", app, record);
+    ui.setActivityIndicator(true);
+    store.purchase({"10"});
+    frames(2);
+    ui.setActivityIndicator(true); // raised again while the dialog is up
+    frames();
+    ASSERT_TRUE(tap("Buy"));
+    frames();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].state, TransactionState::purchased);
+    EXPECT_TRUE(ui.activityIndicatorShown());
 }
 
 } // namespace

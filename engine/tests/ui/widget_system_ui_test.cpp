@@ -88,6 +88,22 @@ TEST_F(SystemUiTest, TheBackKeyNeitherDismissesNorReachesBeneath) {
     EXPECT_EQ(backs, 1);
 }
 
+// A scene entered beneath an alert adds its key listener after the alert was raised.
+TEST_F(SystemUiTest, TheBackKeyStaysWithTheAlertOverListenersAddedLater) {
+    int backs = 0;
+    ui->showAlert("Aviso", "", {"OK"}, record("A"));
+    e->frame();
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; });
+    e->frame();
+    EXPECT_TRUE(e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""}));
+    EXPECT_EQ(backs, 0);
+    EXPECT_TRUE(ui->alerts().current());
+    ui->alerts().press("OK");
+    e->frame();
+    e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""});
+    EXPECT_EQ(backs, 1);
+}
+
 TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
     auto scene = std::make_unique<Scope>();
     ui->showAlert("De la escena", "", {"OK"}, record("scene"), scene.get());
@@ -132,6 +148,32 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
     ui->setActivityIndicator(false);
     tap(20, 20);
     EXPECT_EQ(floorTouches, 1);
+}
+
+TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
+    auto sheet = std::make_shared<SystemSheet>();
+    e->topLayer().insert(sheet);
+    int sheetTouches = 0;
+    auto face = newRect(sheet.get(), 160, 284, 320, 568);
+    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; });
+    ui->setActivityIndicator(true);
+    ui->showAlert("Error", "", {"OK"});
+    auto later = std::make_shared<SystemSheet>();
+    e->topLayer().insert(later);
+    newRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
+    e->frame();
+    const auto& top = e->topLayer().children();
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(top[top.size() - 3].get(), &ui->layer());
+    EXPECT_EQ(top[top.size() - 2], sheet);
+    EXPECT_EQ(top[top.size() - 1], later);
+    tap(160, 284);
+    EXPECT_EQ(sheetTouches, 1);
+    EXPECT_TRUE(answers.empty());
+    sheet->removeSelf();
+    later->removeSelf();
+    e->frame();
+    EXPECT_EQ(e->topLayer().children().back().get(), &ui->layer());
 }
 
 TEST_F(SystemUiTest, TimersRunUnderAnAlert) {

@@ -18,6 +18,11 @@
 
 namespace engine {
 
+// A platform's own sheet drawn in the window (a store's purchase, a log-in, a video): on
+// the top layer it stays above the system UI, as such sheets stay above an app's
+// activity indicator and alerts.
+class SystemSheet : public Group {};
+
 class SystemUi {
 public:
     explicit SystemUi(Engine& engine);
@@ -26,8 +31,8 @@ public:
     SystemUi& operator=(const SystemUi&) = delete;
 
     Engine& engine() { return engine_; }
-    // Kept above every scene, overlay and the rest of the stage layer: the indicator,
-    // and the alerts above it.
+    // Kept above every scene, overlay and the rest of the top layer but its system sheets:
+    // the indicator, and the alerts above it.
     Group& layer() { return *layer_; }
 
     Alerts& alerts() { return *alerts_; }
