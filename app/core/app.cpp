@@ -4,6 +4,7 @@
 #include "app/core/toast.hpp"
 
 #include "engine/log.hpp"
+#include "engine/timers.hpp"
 
 #include <utility>
 
@@ -102,6 +103,8 @@ App::App(Settings settings, AppOptions options)
     pictures.totalTimeoutMs = settings_.http.downloadTimeoutMs;
     downloader_ = std::make_unique<ImageDownloader>(*http_, files_.documents(), state_, pictures);
 
+    makeSocialServices(limits);
+
     // Completions, probes and the next picture of a batch, once per frame.
     engine_->addFrameHook(
         engine::FramePhase::network,
@@ -156,6 +159,31 @@ void App::makePlatformServices(bool fake) {
     ads_ = std::move(ads);
     webPopup_ = std::move(popup);
     native_ = std::make_unique<engine::DesktopNativeFunction>();
+}
+
+void App::makeSocialServices(const engine::HttpLimits& limits) {
+    // Alerts go through the hook when they are raised, so a replaced hook takes them too.
+    const auto alert = [this](AlertSpec spec) {
+        if (ui_.alert) ui_.alert(std::move(spec));
+    };
+    facebookLink_ = std::make_unique<FacebookLink>(
+        FacebookLink::Deps{state_, files_, settings_, *facebook_, *http_, engine_->clock().localDate(), alert});
+    twitter_ = std::make_unique<Twitter>(
+        Twitter::Deps{*http_,
+                      files_,
+                      *webPopup_,
+                      settings_.twitter,
+                      limits,
+                      [this] { return static_cast<std::int64_t>(engine_->clock().wallSeconds()); },
+                      {},
+                      {}});
+    storePurchases_ = std::make_unique<StorePurchases>(StorePurchases::Deps{
+        *store_, engine_->timers(), *api_, platformName(), alert, [this](bool shown) {
+            if (shown)
+                systemUi_->setActivityIndicator(true);
+            else if (ui_.hideActivityIndicator)
+                ui_.hideActivityIndicator();
+        }});
 }
 
 // A forced log-out leaves the screen it happened on and restarts through the trampoline.

@@ -5,11 +5,14 @@
 
 #include "app/core/analytics.hpp"
 #include "app/core/api_client.hpp"
+#include "app/core/facebook_link.hpp"
 #include "app/core/file_store.hpp"
 #include "app/core/image_downloader.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 #include "app/core/sounds.hpp"
+#include "app/core/store_purchases.hpp"
+#include "app/core/twitter_client.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -109,6 +112,11 @@ class App {
     // What the automation commands answer (sandbox or fake alike).
     engine::PlatformControls platformControls() const { return controls_; }
 
+    // The app's side of the social log-in, sharing and purchases, over the services above.
+    FacebookLink& facebookLink() { return *facebookLink_; }
+    Twitter& twitter() { return *twitter_; }
+    StorePurchases& storePurchases() { return *storePurchases_; }
+
     const std::optional<std::string>& launchUrl() const { return launchUrl_; }
 
     // The store packs of both stores ("1_", "2", "3", "4" and "1", "10", "20", "40").
@@ -116,6 +124,7 @@ class App {
 
   private:
     void makePlatformServices(bool fake);
+    void makeSocialServices(const engine::HttpLimits& limits);
     void forcedLogout();
 
     Settings settings_;
@@ -143,6 +152,11 @@ class App {
     std::unique_ptr<engine::WebPopup> webPopup_;
     std::unique_ptr<engine::NativeFunction> native_;
     engine::PlatformControls controls_;
+
+    // After the platform services they call, so they are destroyed first.
+    std::unique_ptr<FacebookLink> facebookLink_;
+    std::unique_ptr<Twitter> twitter_;
+    std::unique_ptr<StorePurchases> storePurchases_;
 
     std::optional<std::string> launchUrl_;
     // Last, so that scenes go first: their destroy handlers may still call the services.
