@@ -180,10 +180,8 @@ void MixpanelClient::setProfileEmail(const std::optional<std::string>& email) {
 }
 
 void MixpanelClient::updateProfile() {
-    if (!initialized_) {
-        engine::logLine(kNotInitialized);
-        return;
-    }
+    // Without a distinct id there is no profile to update, and nothing to say about it.
+    if (!initialized_ || distinctId_.empty()) return;
     // The updates are taken now; only the address comes later.
     json updates = json::array();
     const json base = {{"$token", token_}, {"$distinct_id", distinctId_}};

@@ -97,6 +97,9 @@ TEST_F(AnalyticsTest, SuperPropertiesFollowThePlatform) {
         EXPECT_EQ(sp["$os"], c.os);
         EXPECT_EQ(sp.contains("$manufacturer"), c.ios);
         EXPECT_EQ(sp.contains("$ios_device_model"), c.ios);
+        if (c.ios) {
+            EXPECT_FALSE(sp.contains("$screen_dpi"));
+        }
         EXPECT_EQ(sp["$app_version"], c.ios ? json(kAppVersion) : json(kAndroidVersionCode));
     }
 }
@@ -211,6 +214,8 @@ TEST_F(AnalyticsTest, CallsBeforeInitialisationOnlyLog) {
     App& app = makeApp();
     app.mixpanel().trackEvent("Login Press");
     app.mixpanelClient().setProfileEmail(std::string("a@b.c"));
+    app.mixpanelClient().updateProfile(); // no profile yet: silent
+    app.engine().runFrames(3);
     EXPECT_EQ(log.count("[Mixpanel] You must initialize mixpanel first!"), 2);
     EXPECT_TRUE(transport_->requests().empty());
 }

@@ -37,12 +37,33 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
     const engine::Rect fourth = sheet->framePixels(4);
     EXPECT_NEAR(fourth.x / first.x, 281.f / 142.f, 0.02f);
     EXPECT_NEAR(fourth.w / first.w, 140.f / 137.f, 0.02f);
+    // Every frame where the artwork has it, in the pixels of a 423 x 423 sheet.
+    const engine::Rect art[] = {{142, 2, 137, 140}, {141, 144, 137, 140}, {2, 144, 137, 140},
+                                {281, 142, 140, 136}, {2, 2, 138, 140}, {2, 286, 140, 134},
+                                {281, 2, 140, 138}, {144, 286, 138, 134}};
+    // The picture need not be square: each axis scales on its own.
+    const float sx = first.x / 142.f, sy = first.h / 140.f;
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        const engine::Rect got = sheet->framePixels(i);
+        const engine::Rect& want = art[i - 1];
+        EXPECT_NEAR(got.x, want.x * sx, 0.05f);
+        EXPECT_NEAR(got.y, want.y * sy, 0.05f);
+        EXPECT_NEAR(got.w, want.w * sx, 0.05f);
+        EXPECT_NEAR(got.h, want.h * sy, 0.05f);
+    }
 
     auto sprite = eng.newSprite(&eng.stage(), sheet, {plop::getSequence()});
     ASSERT_TRUE(sprite);
     int ended = 0;
-    sprite->addSpriteListener([&](const engine::SpriteEvent& e) { ended += e.phase == "ended"; });
+    std::int64_t endedAt = -1;
+    sprite->addSpriteListener([&](const engine::SpriteEvent& e) {
+        if (e.phase != "ended") return;
+        ++ended;
+        endedAt = eng.clock().now();
+    });
     sprite->setSequence(std::string(plop::kSequenceName));
+    const std::int64_t startedAt = eng.clock().now();
     sprite->play();
     std::vector<int> shown;
     for (int i = 0; i < 15; ++i) {
@@ -51,6 +72,9 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(ended, 1);
+    // The whole pass takes 300 ms: it ends on the first frame at or after that.
+    EXPECT_GE(endedAt - startedAt, 300);
+    EXPECT_LT(endedAt - startedAt, 300 + 34);
     EXPECT_EQ(sprite->frame(), 8);
     EXPECT_FALSE(sprite->isPlaying());
 }

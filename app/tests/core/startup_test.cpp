@@ -145,6 +145,8 @@ TEST_F(StartupTest, DefaultsAndTheOpenEventComeBeforeTheFirstScreen) {
     App& app = start();
     EXPECT_EQ(seen_.creates, 1);
     EXPECT_EQ(seen_.requestsAtCreate, 1u); // the open event was already sent
+    EXPECT_TRUE(seen_.params.empty());     // entered without parameters
+    EXPECT_FALSE(app.scenes().effectRunning());
     EXPECT_TRUE(app.state().appDataLaid);
     EXPECT_FALSE(app.state().isDebug);
     EXPECT_TRUE(app.mixpanelClient().initialized());
