@@ -5,7 +5,7 @@
 #include "app/core/app_commands.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/startup.hpp"
-#include "app/screens/placeholder_scenes.hpp"
+#include "app/screens/register_screens.hpp"
 
 #include "engine/files.hpp"
 #include "engine/launch_options.hpp"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "plinkora: the display could not be started\n");
             return 1;
         }
-        plinkora::registerPlaceholderScenes(plk);
+        plinkora::registerEntryScreens(plk, plinkora::ScreenServices{plk.systemUi(), plk.facebookLink()});
         if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
         if (opt.launchNotification) engine::logLine("launched from a notification");
         plinkora::runStartup(plk);

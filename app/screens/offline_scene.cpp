@@ -1,0 +1,98 @@
+// The no-connection screen.
+#include "app/screens/offline_scene.hpp"
+
+#include "app/core/app.hpp"
+#include "app/screens/connectivity_probe.hpp"
+#include "app/screens/scene_ids.hpp"
+#include "app/screens/screen_kit.hpp"
+#include "app/screens/ui_colors.hpp"
+
+namespace plinkora {
+
+namespace {
+constexpr const char* kBackground = "images/plinkora/scene/2_home/base.png";
+constexpr const char* kButtonNormal = "images/plinkora/scene/2_home/white_button_normal@2x.png";
+constexpr const char* kButtonPressed = "images/plinkora/scene/2_home/white_button_pressed@2x.png";
+constexpr const char* kLine1 = "PLINKORA REQUIERE CONEXIÓN A INTERNET";
+constexpr const char* kLine2 = "PARA INICIAR";
+constexpr const char* kRetry = "REINTENTAR CONEXIÓN";
+constexpr float kVeilAlpha = 0.7f;
+// Layout, as fractions of the content area.
+constexpr float kLine1Y = 0.40f, kLine2Y = 0.45f, kButtonY = 0.58f;
+constexpr float kButtonW = 0.8125f; // 260 of 320
+constexpr float kButtonAspect = 52.0f / 260.0f;
+} // namespace
+
+void OfflineScene::create(const engine::SceneEvent&) { app_.mixpanel().init(); }
+
+void OfflineScene::show(const engine::SceneEvent& ev) {
+    if (ev.phase != engine::ScenePhase::will) return;
+    app_.state().actualScene = id();
+    engine::Engine& e = app_.engine();
+    const float W = e.contentWidth(), H = e.contentHeight();
+
+    if (auto bg = e.newImage(&view(), kBackground, W, H)) bg->setPosition(W / 2, H / 2);
+    auto line = [&](const char* text, float y) {
+        engine::TextOptions t;
+        t.text = text;
+        t.font = "ProximaNova-Bold";
+        t.size = 14;
+        t.align = engine::TextAlign::center;
+        if (auto txt = e.newText(&view(), t, W / 2, H * y)) txt->setFillColor(1, 1, 1);
+    };
+    line(kLine1, kLine1Y);
+    line(kLine2, kLine2Y);
+
+    engine::ButtonOptions b;
+    b.defaultFile = kButtonNormal;
+    b.overFile = kButtonPressed;
+    b.width = W * kButtonW;
+    b.height = W * kButtonW * kButtonAspect;
+    b.label = kRetry;
+    b.font = "ProximaNova-Bold";
+    b.fontSize = 15;
+    b.labelColorDefault = ui_color::veil;
+    b.labelColorOver = ui_color::veil;
+    b.onRelease = [this](engine::Button&, const engine::TouchEvent&) { retry(); };
+    button_ = engine::newButton(e, &view(), b, W / 2, H * kButtonY);
+
+    veil_ = engine::newRect(&view(), W / 2, H / 2, W, H);
+    veil_->setFillColor(ui_color::veil);
+    veil_->setVisible(false);
+    veil_->setName("veil");
+    veil_->addTouchListener([](const engine::TouchEvent&) { return true; }, &scope());
+
+    engine::SpinnerOptions so;
+    so.id = "spinner";
+    spinner_ = engine::newSpinner(e, &view(), so, W / 2, H / 2);
+    spinner_->setVisible(false);
+}
+
+void OfflineScene::hide(const engine::SceneEvent& ev) {
+    if (ev.phase == engine::ScenePhase::did) manager().removeScene(id());
+}
+
+void OfflineScene::retry() {
+    if (busy_) return;
+    busy_ = true;
+    spinner_->setVisible(true);
+    spinner_->start();
+    veil_->setAlpha(kVeilAlpha);
+    veil_->setVisible(true);
+    probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) { onProbe(online); });
+}
+
+void OfflineScene::onProbe(bool online) {
+    if (!online) {
+        busy_ = false;
+        spinner_->stop();
+        spinner_->setVisible(false);
+        veil_->setVisible(false);
+        app_.ui().alert(AlertSpec{"Error de Conexión", "Verificar de nuevo", {"OK"}, {}});
+        return;
+    }
+    app_.state().isDebug = false;
+    leaveScene(*this, scene_id::loading);
+}
+
+} // namespace plinkora
