@@ -102,7 +102,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         plinkora::registerEntryScreens(plk, plinkora::ScreenServices{plk.systemUi(), plk.facebookLink()});
-        if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
+        if (opt.offline) {
+        plk.http().setOffline(true);
+        plk.tcpProbe().setOffline(true);
+    }
+    if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
         if (opt.launchNotification) engine::logLine("launched from a notification");
         plinkora::runStartup(plk);
 

@@ -42,6 +42,7 @@ std::string launchUsage(std::string_view program) {
            "  --seed N                   seed of the random generator\n"
            "  --open-url URL             launch as if opened from URL\n"
            "  --launch-notification JSON launch as if opened from a notification\n"
+           "  --offline                  start with the network off (as `net offline` before launch)\n"
            "  --help                     show this text\n";
 }
 
@@ -120,9 +121,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (name == "--headless" || name == "--help") {
+        if (name == "--headless" || name == "--help" || name == "--offline") {
             if (value) return {std::nullopt, name + " takes no value"};
-            (name == "--headless" ? o.headless : o.help) = true;
+            (name == "--headless" ? o.headless : name == "--help" ? o.help : o.offline) = true;
             continue;
         }
         auto it = valued.find(name);

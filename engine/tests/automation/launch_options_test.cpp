@@ -28,7 +28,7 @@ TEST(LaunchOptions, GoodLinesSetEveryOption) {
     auto r = parseLaunchOptions({"--headless", "--script", t.p("a.plk"), "--settings=" + t.p("s.json"),
                                  "--documents", t.p("docs"), "--resources", t.p("res"), "--platform",
                                  "Mac OS X", "--screen", "750x1334", "--seed", "42", "--open-url",
-                                 "plinkora://3", "--launch-notification", R"({"alert":"hola"})"});
+                                 "plinkora://3", "--launch-notification", R"({"alert":"hola"})", "--offline"});
     ASSERT_TRUE(r.options) << r.error;
     const LaunchOptions& o = *r.options;
     EXPECT_TRUE(o.headless);
@@ -44,12 +44,14 @@ TEST(LaunchOptions, GoodLinesSetEveryOption) {
     EXPECT_EQ(o.openUrl, "plinkora://3");
     ASSERT_TRUE(o.launchNotification);
     EXPECT_EQ((*o.launchNotification)["alert"], "hola");
+    EXPECT_TRUE(o.offline);
 
     auto d = parseLaunchOptions({});
     ASSERT_TRUE(d.options);
     EXPECT_EQ(d.options->screenW, 640);
     EXPECT_EQ(d.options->screenH, 1136);
     EXPECT_FALSE(d.options->headless);
+    EXPECT_FALSE(d.options->offline);
     EXPECT_TRUE(parseLaunchOptions({"--help", "--frobnicate=no"}).error.size() > 0); // unknown still refused
     EXPECT_TRUE(parseLaunchOptions({"--help"}).options->help);
 }
@@ -77,6 +79,7 @@ TEST(LaunchOptions, BadLinesGiveOneLineErrors) {
         {{"--launch-notification", "{oops"}, "bad --launch-notification (expected a JSON object)"},
         {{"--launch-notification", "[1]"}, "bad --launch-notification (expected a JSON object)"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--offline=1"}, "--offline takes no value"},
         {{"--platform", ""}, "--platform needs a name"},
     };
     for (const auto& c : cases) {
