@@ -264,13 +264,16 @@ void DataLoginScene::save() {
             return;
         }
         FileStore& files = app_.files();
-        auto profile = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
+        const std::optional<nlohmann::json> stored = files.openDocumentJson(doc::userdata);
+        nlohmann::json profile = stored.value_or(nlohmann::json::object());
         CompletedProfile p{firstName_, lastName_, gender_, email_, birth_, country_, state_,
                            profile.is_object() && profile.contains("id") ? profile["id"] : nlohmann::json()};
         files.saveData(completedProfileDocument(p).dump(), doc::userdata_2);
         files.saveData(engine::crypto::md5Hex(""), doc::sessionToken);
         // A Facebook profile may come without an e-mail; the backend actions read it there.
-        if (profile.is_object() && !(profile.contains("email") && profile["email"].is_string() &&
+        // Only an account document that exists is completed: a new one would pass for a
+        // Facebook account on the next start.
+        if (stored && profile.is_object() && !(profile.contains("email") && profile["email"].is_string() &&
                                      !profile["email"].get<std::string>().empty())) {
             profile["email"] = email_;
             files.saveData(profile.dump(), doc::userdata);

@@ -92,7 +92,7 @@ engine::TextFieldPtr FormScene::addField(const FieldDef& def, std::string* value
     const bool dismiss = def.dismissOnEnd;
     o.listener = [this, value, dismiss](const engine::TextFieldEvent& ev) {
         if (ev.phase == "editing" || ev.phase == "ended" || ev.phase == "submitted") *value = ev.text;
-        if (dismiss && ev.phase == "submitted") sv_.ui.setKeyboardFocus(nullptr);
+        if (dismiss && (ev.phase == "ended" || ev.phase == "submitted")) sv_.ui.setKeyboardFocus(nullptr);
     };
     auto field = engine::newTextField(sv_.ui, &view(), o, e.contentWidth() / 2, e.contentHeight() * def.y);
     if (!value->empty()) field->setText(*value);

@@ -98,7 +98,8 @@ void LoginScene::buildView() {
     veil_->setFillColor(ui_color::veil);
     veil_->setVisible(false);
     veil_->setName("veil");
-    veil_->addTouchListener([](const engine::TouchEvent&) { return true; }, &scope());
+    // The veil only shows the wait: the registration and sign-in buttons still leave at
+    // once, and busy_ keeps the Facebook and practice presses from running twice.
 
     engine::SpinnerOptions so;
     so.id = "spinner";

@@ -102,5 +102,17 @@ TEST_F(FacebookEntryTest, ChooserIsBusyDuringTheLogInAndIdleAgainWhenItEndsWitho
     EXPECT_TRUE(docExists("userdata"));
 }
 
+TEST_F(FacebookEntryTest, RegistrationStillLeavesWhileTheFacebookLogInIsPending) {
+    App& app = makeApp("Linux");
+    start("script/scene/login");
+    run(100);
+    auto* chooser = dynamic_cast<LoginScene*>(app.scenes().loadedScene("script/scene/login"));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(tapNamed(app.engine(), "login_button_normal"));
+    EXPECT_TRUE(chooser->busy());
+    ASSERT_TRUE(tapNamed(app.engine(), "btn_registro_normal"));
+    ASSERT_TRUE(runUntilScene("script/scene/register"));
+}
+
 } // namespace
 } // namespace plinkora::testing

@@ -159,6 +159,31 @@ TEST_F(ProfileTest, SavingWritesBothDocumentsLogsInAndReturnsToTheLoader) {
     }
 }
 
+TEST_F(ProfileTest, SavingWithoutAnAccountDocumentCreatesNone) {
+    // A profile saved with no account document must not leave one behind: an account
+    // without "id" would be taken for a Facebook account on the next start.
+    App& app = makeApp();
+    answerProbe();
+    answer("/user/login", ScriptedReply::ok(loginReply()), true);
+    open();
+    ASSERT_TRUE(typeInto(*ui_, "  Nombre", "Ana"));
+    ASSERT_TRUE(typeInto(*ui_, "  Apellido", "López"));
+    ASSERT_TRUE(typeInto(*ui_, "  Correo electronico", "ana.lopez@example.com"));
+    DataLoginScene& s = screen();
+    s.openPicker(Kind::country);
+    ASSERT_TRUE(wheel("country_picker")->selectLabel(1, "México"));
+    s.acceptPicker(Kind::country);
+    s.openPicker(Kind::state);
+    ASSERT_TRUE(wheel("state_picker")->selectLabel(1, "Jalisco"));
+    s.acceptPicker(Kind::state);
+    ASSERT_TRUE(tapNamed(app.engine(), "btn_send_normal"));
+    ASSERT_TRUE(ui_->alerts().press("¡Jugar!"));
+    for (int f = 0; f < 30 && !docExists("userdata_2"); ++f)
+        app.engine().frame();
+    EXPECT_TRUE(docExists("userdata_2"));
+    EXPECT_FALSE(docExists("userdata"));
+}
+
 TEST_F(ProfileTest, EmailCaptureRewritesTheProfileAndRestartsThroughTheTrampoline) {
     writeDoc("userdata", R"({"name":"Ana López","middle_name":"María","id":"10203040","locale":"es_MX"})");
     App& app = makeApp("Android");
