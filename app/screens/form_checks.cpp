@@ -62,7 +62,8 @@ std::optional<CheckFailure> checkEmailCapture(const std::string& email, const st
 }
 
 std::string birthDateText(const std::string& yearLabel, int monthRow, const std::string& dayLabel) {
-    const std::string month = (monthRow < 10 ? "0" : "") + std::to_string(monthRow);
+    std::string month = std::to_string(monthRow);
+    if (monthRow < 10) month.insert(0, 1, '0');
     return yearLabel + "-" + month + "-" + dayLabel;
 }
 
