@@ -1,6 +1,7 @@
 // The analytics requests as the local backend receives them: one event and one profile
 // update sent by the App over the real network stack.
 #include "app_test_fixture.hpp"
+#include "devbackend_process.hpp"
 
 #include "app/core/file_store.hpp"
 
@@ -9,11 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <sys/wait.h>
+#include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace plinkora {
 namespace {
@@ -23,36 +21,11 @@ using nlohmann::json;
 class AnalyticsBackendTest : public testing::AppFixture {
   protected:
     static void SetUpTestSuite() {
-        const char* backend = PLK_BINARY_DIR "/tools/devbackend/devbackend";
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(backend, backend, "--port", "0", "--settings", PLK_SOURCE_DIR "/assets/settings.json",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        reader_ = ::fdopen(out[0], "r");
-        char line[256] = {};
-        ASSERT_NE(std::fgets(line, sizeof line, reader_), nullptr) << "devbackend did not start: " << backend;
-        const std::string text = line;
-        const std::string prefix = "devbackend listening on 127.0.0.1:";
-        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-        port_ = std::stoi(text.substr(prefix.size()));
+        backend_ = std::make_unique<testing::DevbackendProcess>();
+        ASSERT_TRUE(backend_->started()) << backend_->error();
+        port_ = backend_->port();
     }
-    static void TearDownTestSuite() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (reader_) std::fclose(reader_);
-    }
+    static void TearDownTestSuite() { backend_.reset(); }
 
     // Runs frames in real time until `done` or a few seconds have passed.
     template <class F> bool pumpUntil(App& app, F done) {
@@ -82,8 +55,7 @@ class AnalyticsBackendTest : public testing::AppFixture {
     }
     static std::string base() { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    static inline pid_t pid_ = -1;
-    static inline FILE* reader_ = nullptr;
+    static inline std::unique_ptr<testing::DevbackendProcess> backend_;
     static inline int port_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
+#include "devbackend_process.hpp"
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
 #include "engine/log.hpp"
@@ -21,8 +22,6 @@
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,7 +29,6 @@
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,7 +39,6 @@ namespace fs = std::filesystem;
 using engine::ScriptedReply;
 using nlohmann::json;
 
-const char* kBackend = PLK_BINARY_DIR "/tools/devbackend/devbackend";
 const char* kSettingsFile = PLK_SOURCE_DIR "/assets/settings.json";
 
 Settings loadedSettings() {
@@ -427,36 +424,12 @@ TEST_F(AppCommandsTest, ExpectDocumentTakesTheDocumentNameOrTheExactFileName) {
 class AppCommandsBackendTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(kBackend, kBackend, "--port", "0", "--settings", kSettingsFile, "--stall-ms", "300",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        reader_ = ::fdopen(out[0], "r");
-        char line[256] = {};
-        ASSERT_NE(std::fgets(line, sizeof line, reader_), nullptr)
-            << "devbackend did not start: " << kBackend;
-        const std::string text = line;
-        const std::string prefix = "devbackend listening on 127.0.0.1:";
-        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-        base_ = "http://127.0.0.1:" + std::to_string(std::stoi(text.substr(prefix.size())));
+        backend_ = std::make_unique<testing::DevbackendProcess>(
+            testing::DevbackendArgs{.settings = kSettingsFile, .stallMs = 300});
+        ASSERT_TRUE(backend_->started()) << backend_->error();
+        base_ = backend_->base();
     }
-    static void TearDownTestSuite() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (reader_) std::fclose(reader_);
-    }
+    static void TearDownTestSuite() { backend_.reset(); }
     void SetUp() override {
         ASSERT_FALSE(base_.empty()) << "no backend";
         Settings s = loadedSettings();
@@ -475,9 +448,8 @@ class AppCommandsBackendTest : public ::testing::Test {
         return lines;
     }
 
-    static inline pid_t pid_ = -1;
+    static inline std::unique_ptr<testing::DevbackendProcess> backend_;
     static inline std::string base_;
-    static inline FILE* reader_ = nullptr;
     std::unique_ptr<Rig> rig_;
 };
 

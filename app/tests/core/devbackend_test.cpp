@@ -7,6 +7,7 @@
 #include "app/core/request_signer.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
+#include "devbackend_process.hpp"
 #include "engine/crypto.hpp"
 #include "engine/http.hpp"
 #include "engine/scope.hpp"
@@ -15,10 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -28,42 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const char* kBackend = PLK_BINARY_DIR "/tools/devbackend/devbackend";
 const char* kSettings = PLK_SOURCE_DIR "/assets/settings.json";
 
 class DevbackendTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(kBackend, kBackend, "--port", "0", "--settings", kSettings, "--stall-ms", "300",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE* in = ::fdopen(out[0], "r");
-        char line[256] = {};
-        ASSERT_NE(std::fgets(line, sizeof line, in), nullptr) << "devbackend did not start: " << kBackend;
-        const std::string text = line;
-        const std::string prefix = "devbackend listening on 127.0.0.1:";
-        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-        base_ = "http://127.0.0.1:" + std::to_string(std::stoi(text.substr(prefix.size())));
-        reader_ = in;
+        backend_ = std::make_unique<testing::DevbackendProcess>(
+            testing::DevbackendArgs{.settings = kSettings, .stallMs = 300});
+        ASSERT_TRUE(backend_->started()) << backend_->error();
+        base_ = backend_->base();
     }
-    static void TearDownTestSuite() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (reader_) std::fclose(reader_);
-    }
+    static void TearDownTestSuite() { backend_.reset(); }
 
     void SetUp() override {
         if (base_.empty()) GTEST_FAIL() << "no backend";
@@ -119,9 +93,8 @@ class DevbackendTest : public ::testing::Test {
         return out;
     }
 
-    static inline pid_t pid_ = -1;
+    static inline std::unique_ptr<testing::DevbackendProcess> backend_;
     static inline std::string base_;
-    static inline FILE* reader_ = nullptr;
 
     SettingsResult loaded_;
     SigningSettings signing_;

@@ -2,15 +2,13 @@
 // and campaign loaders fetch them: document into the store, then both picture maps.
 #include "app/core/campaign_handler.hpp"
 #include "app/core/image_downloader.hpp"
+#include "devbackend_process.hpp"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -29,62 +27,10 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-// The local backend as a child process on a free port.
-class LocalBackend {
-  public:
-    LocalBackend() {
-        const std::string exe = PLK_BINARY_DIR "/tools/devbackend/devbackend";
-        const std::string settings = PLK_SOURCE_DIR "/assets/settings.json";
-        const std::string fixtures = PLK_SOURCE_DIR "/tools/devbackend/fixtures";
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--settings", settings.c_str(), "--fixtures",
-                    fixtures.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // "devbackend listening on 127.0.0.1:PORT"
-        FILE* f = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (f && std::fgets(line, sizeof line, f)) {
-            std::string s(line);
-            const auto colon = s.rfind(':');
-            if (s.find("listening") != std::string::npos && colon != std::string::npos)
-                port_ = std::atoi(s.c_str() + colon + 1);
-        }
-        // Whatever it prints later is read and dropped, so it never blocks or breaks a pipe.
-        if (f)
-            drain_ = std::thread([f] {
-                char buf[512];
-                while (std::fgets(buf, sizeof buf, f)) {
-                }
-                std::fclose(f);
-            });
-    }
-    ~LocalBackend() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (drain_.joinable()) drain_.join();
-    }
-    int port() const { return port_; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    std::thread drain_;
-};
-
 TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
-    LocalBackend backend;
-    ASSERT_GT(backend.port(), 0) << "the devbackend program must be built and start";
+    const testing::DevbackendProcess backend(
+        testing::DevbackendArgs{.fixtures = PLK_SOURCE_DIR "/tools/devbackend/fixtures"});
+    ASSERT_GT(backend.port(), 0) << "the devbackend program must be built and start: " << backend.error();
 
     const fs::path root = fs::temp_directory_path() / ("plk-dlb-" + std::to_string(::getpid()) + "-" +
                                                        std::to_string(std::random_device{}()));

@@ -4,6 +4,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/twitter_client.hpp"
+#include "devbackend_process.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
@@ -12,10 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,41 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const char* kBackend = PLK_BINARY_DIR "/tools/devbackend/devbackend";
 const char* kSettings = PLK_SOURCE_DIR "/assets/settings.json";
 constexpr const char* kCallback = "http://127.0.0.1:9/twitter-callback";
 
 class TwitterBackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(kBackend, kBackend, "--port", "0", "--settings", kSettings, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        reader_ = ::fdopen(out[0], "r");
-        char line[256] = {};
-        ASSERT_NE(std::fgets(line, sizeof line, reader_), nullptr) << "devbackend did not start: " << kBackend;
-        const std::string text = line;
-        const std::string prefix = "devbackend listening on 127.0.0.1:";
-        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
-        base_ = "http://127.0.0.1:" + std::to_string(std::stoi(text.substr(prefix.size())));
+        backend_ =
+            std::make_unique<testing::DevbackendProcess>(testing::DevbackendArgs{.settings = kSettings});
+        ASSERT_TRUE(backend_->started()) << backend_->error();
+        base_ = backend_->base();
     }
-    static void TearDownTestSuite() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        if (reader_) std::fclose(reader_);
-    }
+    static void TearDownTestSuite() { backend_.reset(); }
 
     void SetUp() override {
         if (base_.empty()) GTEST_FAIL() << "no backend";
@@ -141,8 +116,7 @@ protected:
         ASSERT_EQ(e->phase, "authorised");
     }
 
-    static inline pid_t pid_ = -1;
-    static inline FILE* reader_ = nullptr;
+    static inline std::unique_ptr<testing::DevbackendProcess> backend_;
     static inline std::string base_;
 
     engine::Engine eng_;
