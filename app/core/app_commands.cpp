@@ -230,6 +230,8 @@ StepResult expectState(const AppCommandDeps& d, const CommandArgs& a) {
         if (!flag->is_null()) actual = valueText(*flag);
         shown = actual;
     } else {
+        // A mistyped name must not pass for an absent value.
+        if (!d.state.knowsField(name)) return StepResult::fail("no field " + inQuotes(name) + " in the state");
         actual = d.state.fieldText(name);
         // A secret is never printed, nor one inside a record that holds it (userData).
         shown = isSecretField(name) ? (actual ? std::optional<std::string>("<redacted>") : std::nullopt)

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace plinkora {
 
@@ -215,6 +216,23 @@ std::optional<std::string> SharedState::fieldText(std::string_view name) const {
         if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     }
     return node->dump();
+}
+
+bool SharedState::knowsField(std::string_view name) const {
+    // Fields left out of toJson while they are absent.
+    static const std::set<std::string, std::less<>> optionalTop = {
+        "actualGame", "indexGame", "positionTable", "isBrand", "isImage", "codeCount", "var",
+        "shareForCampaign", "timerShare", "pos", "isCode", "result", "isNewImages"};
+    static const std::set<std::string, std::less<>> optionalUser = {"pos", "id", "sessionToken", "sessionExpiry",
+                                                                     "password", "idAPI", "token"};
+    const nlohmann::json all = toJson();
+    const std::size_t dot = name.find('.');
+    const std::string_view top = name.substr(0, dot);
+    if (!all.contains(top) && !optionalTop.contains(top)) return false;
+    if (top != "userData" || dot == std::string_view::npos) return true;
+    const std::size_t dot2 = name.find('.', dot + 1);
+    const std::string_view member = name.substr(dot + 1, dot2 == std::string_view::npos ? dot2 : dot2 - dot - 1);
+    return all["userData"].contains(member) || optionalUser.contains(member);
 }
 
 bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_view platformName,

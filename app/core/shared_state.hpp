@@ -150,6 +150,9 @@ struct SharedState {
     // "color.2.menu"), as text: texts bare, numbers and flags as JSON writes them, records
     // as JSON. Absent: nullopt.
     std::optional<std::string> fieldText(std::string_view name) const;
+    // False when the name's first step (and, under userData, its second) names no field of
+    // the record, so a checker can tell a mistyped name from an absent value.
+    bool knowsField(std::string_view name) const;
     // The whole record as JSON; absent fields are left out.
     nlohmann::json toJson() const;
     // As toJson, with every secret (tokens, password digest, session texts) "<redacted>".

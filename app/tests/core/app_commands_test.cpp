@@ -322,7 +322,11 @@ TEST_F(AppCommandsTest, ExpectStateReadsRecordFieldsAndClientFlagsAsText) {
         {"expect state preAlpha.3 absent", nullptr},
         {"expect state indexGame absent", nullptr},
         {"expect state indexGame 1", "indexGame is absent"},
-        {"expect state noSuchField absent", nullptr},
+        // A mistyped name is an error, not an absent value.
+        {"expect state noSuchField absent", "no field \"noSuchField\" in the state"},
+        {"expect state userData.noSuchMember absent", "no field \"userData.noSuchMember\" in the state"},
+        {"expect state userData.sessionToken absent", nullptr},
+        {"expect state shareForCampaign absent", nullptr},
         {"expect state isLogin true", nullptr},
         {"expect state isLogin false", "isLogin is \"true\""},
         {"expect state ACTION LOGIN", nullptr},
