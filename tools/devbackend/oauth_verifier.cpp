@@ -20,7 +20,7 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::string unescape(std::string_view s, bool plusIsBlank) {
+std::string unescapeText(std::string_view s, bool plusIsBlank) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -68,13 +68,19 @@ std::optional<std::map<std::string, std::string>> parseHeader(std::string_view h
         if (eq == std::string_view::npos || eq + 1 >= h.size() || h[eq + 1] != '"') return std::nullopt;
         const std::size_t close = h.find('"', eq + 2);
         if (close == std::string_view::npos) return std::nullopt;
-        out[unescape(h.substr(i, eq - i), false)] = unescape(h.substr(eq + 2, close - eq - 2), false);
+        out[unescapeText(h.substr(i, eq - i), false)] = unescapeText(h.substr(eq + 2, close - eq - 2), false);
         i = close + 1;
     }
     return out;
 }
 
 } // namespace
+
+std::string percentDecode(std::string_view text, bool plusIsBlank) { return unescapeText(text, plusIsBlank); }
+
+std::string base64Encode(std::string_view bytes) {
+    return base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 std::string rfc3986(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
@@ -105,7 +111,7 @@ FormPairs parseForm(std::string_view body) {
             const std::string_view k = piece.substr(0, eq);
             const std::string_view v =
                 eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
-            out.emplace_back(unescape(k, true), crlfToLf(unescape(v, true)));
+            out.emplace_back(unescapeText(k, true), crlfToLf(unescapeText(v, true)));
         }
         start = end + 1;
     }

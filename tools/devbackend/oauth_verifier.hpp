@@ -35,7 +35,11 @@ struct Verdict {
 Verdict verifyRequest(std::string_view method, std::string_view url, std::string_view authorization,
                       std::string_view body, const Credentials& credentials);
 
-// RFC 3986 encoding, for the verifier and tests of the backend.
+// RFC 3986 encoding, for the verifiers and tests of the backend.
 std::string rfc3986(std::string_view text);
+// Decodes %XX escapes (and '+' as a blank when plusIsBlank); malformed escapes stay as written.
+std::string percentDecode(std::string_view text, bool plusIsBlank);
+// Standard Base64 with padding.
+std::string base64Encode(std::string_view bytes);
 
 } // namespace devbackend

@@ -1,6 +1,8 @@
 // The Twitter endpoints of the local backend and their OAuth 1.0a verifier.
 #include "twitter_routes.hpp"
 
+#include "oauth_verifier.hpp"
+
 #include <httplib.h>
 
 #include <openssl/crypto.h>
@@ -26,53 +28,6 @@ using nlohmann::json;
 constexpr std::int64_t kClockSkewSeconds = 900;
 constexpr const char* kScreenName = "plinkora_dev";
 
-std::string pct(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decode(std::string_view text, bool plusIsBlank) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+' && plusIsBlank) {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string base64(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
 // Base64 with line breaks allowed; nothing for malformed text.
 std::optional<std::string> unbase64Lines(std::string_view text) {
     std::string clean;
@@ -95,7 +50,7 @@ std::string hmacSha1Base64(std::string_view key, std::string_view data) {
     unsigned int len = 0;
     HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
          data.size(), mac, &len);
-    return base64(std::string_view(reinterpret_cast<const char*>(mac), len));
+    return base64Encode(std::string_view(reinterpret_cast<const char*>(mac), len));
 }
 
 std::string randomHex(std::size_t bytes) {
@@ -164,8 +119,8 @@ TwitterPairs decodeTwitterForm(std::string_view text) {
         const std::string_view piece = text.substr(start, end - start);
         if (!piece.empty()) {
             const std::size_t eq = piece.find('=');
-            out.emplace_back(decode(piece.substr(0, eq), true),
-                             eq == std::string_view::npos ? std::string() : decode(piece.substr(eq + 1), true));
+            out.emplace_back(percentDecode(piece.substr(0, eq), true),
+                             eq == std::string_view::npos ? std::string() : percentDecode(piece.substr(eq + 1), true));
         }
         start = end + 1;
     }
@@ -183,7 +138,7 @@ std::optional<TwitterPairs> parseOAuthHeader(std::string_view header) {
         if (eq == std::string_view::npos || eq + 1 >= header.size() || header[eq + 1] != '"') return std::nullopt;
         const std::size_t close = header.find('"', eq + 2);
         if (close == std::string_view::npos) return std::nullopt;
-        out.emplace_back(decode(header.substr(i, eq - i), false), decode(header.substr(eq + 2, close - eq - 2), false));
+        out.emplace_back(percentDecode(header.substr(i, eq - i), false), percentDecode(header.substr(eq + 2, close - eq - 2), false));
         i = close + 1;
     }
     return out;
@@ -250,14 +205,14 @@ TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url,
     }
 
     std::vector<std::string> encoded;
-    for (const auto& [k, v] : signedPairs) encoded.push_back(pct(k) + "=" + pct(v));
+    for (const auto& [k, v] : signedPairs) encoded.push_back(rfc3986(k) + "=" + rfc3986(v));
     // Sorting "k=v" texts equals sorting by key then value: '=' sorts below every
     // character an encoded key may hold.
     std::sort(encoded.begin(), encoded.end());
     std::string text;
     for (const auto& kv : encoded) text += (text.empty() ? "" : "&") + kv;
-    const std::string base = std::string(method) + "&" + pct(url) + "&" + pct(text);
-    const std::string expected = hmacSha1Base64(pct(credentials.consumerSecret) + "&" + pct(secret), base);
+    const std::string base = std::string(method) + "&" + rfc3986(url) + "&" + rfc3986(text);
+    const std::string expected = hmacSha1Base64(rfc3986(credentials.consumerSecret) + "&" + rfc3986(secret), base);
     if (!sameText(expected, *sig)) return refuse("signature does not match");
     check.ok = true;
     return check;
@@ -345,7 +300,7 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
                 if (it->second.verifier.empty()) it->second.verifier = randomHex(16);
                 const std::string& callback = it->second.callback;
                 location = callback + (callback.find('?') == std::string::npos ? "?" : "&") + "oauth_token=" +
-                           pct(token) + "&oauth_verifier=" + it->second.verifier;
+                           rfc3986(token) + "&oauth_verifier=" + it->second.verifier;
             }
         }
         json e = {{"method", q.method}, {"path", q.path}, {"service", "twitter"}, {"signature", "unsigned"}};
