@@ -4,6 +4,7 @@
 #include "gallery_pages.hpp"
 
 #include "engine/http.hpp"
+#include "engine/tcp_probe.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/facebook.hpp"
@@ -33,21 +34,6 @@ const char* const kProduct = "pack_1";
 
 // A loopback port that was free a moment ago, for the pop-up's callback listener (which
 // must not share the local backend's port); 0 when none could be had.
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // The window hands the pop-up's page to the system browser; headless opens nothing.
 std::function<bool(const std::string&)> browserFor(const Engine& e) {
     if (e.headless()) return [](const std::string&) { return true; };
@@ -187,7 +173,7 @@ void press(PageLife& p, Row row) {
 PageState build(PageContext& c) {
     Engine& e = c.engine;
     const float w = e.contentWidth();
-    const int port = freeLoopbackPort();
+    const int port = engine::freeLoopbackPort();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + "/callback";
     auto life = std::make_shared<PageLife>(e, prefix);
     life->popupUrl = prefix + "?from=gallery";

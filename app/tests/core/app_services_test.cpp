@@ -4,6 +4,7 @@
 #include "app_test_fixture.hpp"
 
 #include "app/core/file_store.hpp"
+#include "engine/tcp_probe.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -22,21 +23,6 @@ using Ids = std::vector<std::string>;
 
 constexpr const char* kProfile = R"({"id":"10150000000000001","name":"Ana López","first_name":"Ana",)"
                                  R"("last_name":"López","gender":"female","email":"ana.lopez@example.com"})";
-
-// A loopback port nothing listens on right now.
-int freeLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (s >= 0) ::close(s);
-    return port;
-}
 
 class AppServicesTest : public AppFixture {
   protected:
@@ -212,7 +198,7 @@ TEST_F(AppServicesTest, TwitterAuthorisationReturnsToTheSettingsCallback) {
 }
 
 TEST_F(AppServicesTest, DesktopPopupCatchesTheSettingsCallbackOnLoopback) {
-    const int port = freeLoopbackPort();
+    const int port = engine::freeLoopbackPort();
     ASSERT_GT(port, 0);
     App& app = makeDesktopApp(port);
     auto* popup = dynamic_cast<engine::DesktopWebPopup*>(&app.webPopup());

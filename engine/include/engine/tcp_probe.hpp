@@ -37,4 +37,8 @@ private:
     bool offline_ = false;
 };
 
+// A loopback port that nothing listened on a moment ago (bound, then released); 0 when
+// none could be had. For loopback listeners and for tests that need a refused port.
+int freeLoopbackPort();
+
 } // namespace engine

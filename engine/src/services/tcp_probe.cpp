@@ -2,6 +2,12 @@
 // inside the multi handle, so the frame thread never waits on the network.
 #include "engine/tcp_probe.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+
 #include <curl/curl.h>
 
 #include <deque>
@@ -116,6 +122,21 @@ void TcpProbe::poll() { impl_->poll(); }
 
 std::size_t TcpProbe::pending() const {
     return impl_->probes.size() + impl_->ready.size() + impl_->failed.size();
+}
+
+int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
 }
 
 } // namespace engine

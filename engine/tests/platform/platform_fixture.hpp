@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/engine.hpp"
+#include "engine/tcp_probe.hpp"
 #include "engine/log.hpp"
 
 #include <gtest/gtest.h>
@@ -78,19 +79,7 @@ class LoopbackStub {
 };
 
 // A loopback port that was free a moment ago.
-inline int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
+inline int freePort() { return engine::freeLoopbackPort(); }
 
 class PlatformTest : public ::testing::Test {
   protected:

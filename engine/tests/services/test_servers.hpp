@@ -148,17 +148,7 @@ private:
 };
 
 // A loopback port with nothing listening (bound, then released).
-inline int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+inline int closedPort() { return engine::freeLoopbackPort(); }
 
 // Polls like the frame loop until done() or a wall-clock guard runs out (a hang guard,
 // not a timing assertion). Returns the polls used.
