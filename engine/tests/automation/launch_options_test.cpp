@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -12,14 +15,20 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TempFiles {
-    fs::path dir = fs::temp_directory_path() / "plk_launch_options";
+    // One folder per test process: CTest runs these tests at the same time.
+    fs::path dir = fs::temp_directory_path() /
+                   ("plk_launch_options_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempFiles() {
         fs::remove_all(dir);
         fs::create_directories(dir / "res");
         std::ofstream(dir / "a.plk") << "wait 1\n";
         std::ofstream(dir / "s.json") << "{}\n";
     }
-    ~TempFiles() { fs::remove_all(dir); }
+    ~TempFiles() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     std::string p(const char* name) const { return (dir / name).string(); }
 };
 
