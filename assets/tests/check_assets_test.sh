@@ -33,6 +33,7 @@ cat >"$work/list.txt" <<'L'
 # fixture
 images/a/btn.png
 images/a/wide@2x.png
+12x12 images/a/dot@3x.png
 exact 8x4 images/a/sheet.png
 sounds/beep.mp3
 L
@@ -40,11 +41,12 @@ png "$work/res/images/a/btn.png" 10 6
 png "$work/res/images/a/btn@2x.png" 20 12
 png "$work/res/images/a/btn-568h@2x.png" 40 24
 png "$work/res/images/a/wide@2x.png" 30 30
+png "$work/res/images/a/dot@3x.png" 12 12
 png "$work/res/images/a/sheet.png" 8 4
 printf 'ID3\3\0\0\0\0\0\0' >"$work/res/sounds/beep.mp3"
 echo "[API]-----> fine" >"$work/clean.log"
 
-expect pass "complete folder and clean log" "4 assets, 1 logs, 0 problems" \
+expect pass "complete folder and clean log" "5 assets, 1 logs, 0 problems" \
   "$work/res" --list "$work/list.txt" --log "$work/clean.log"
 
 mv "$work/res/images/a/btn-568h@2x.png" "$work/gone.png"
