@@ -249,11 +249,156 @@ def fx_times_up():
     return tr, EFFECT_RMS_DB
 
 
+def lowpass(samples, cutoff_hz):
+    """One-pole low-pass: softens noise into a thud or a rumble."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff_hz / RATE)
+    out, y = [], 0.0
+    for v in samples:
+        y += a * (v - y)
+        out.append(y)
+    return out
+
+
+def fx_cookie_tap():
+    """A crunchy pop for every tap on a cookie: crumbly noise over a short rising blip."""
+    tr = Track(0.26)
+    rng = random.Random(5)
+    crunch = noise_hit(0.09, 45, rng, bright=True)
+    tr.add(0.0, lowpass(crunch, 3500), 0.9)
+    tr.add(0.004, noise_hit(0.05, 70, rng, bright=True), 0.25)
+    tr.add(0.0, tone(520, 0.11, "sine", attack=0.002, decay=0.05, sustain=0.3, release=0.04, slide_to=980), 0.55)
+    tr.add(0.03, tone(1568, 0.12, "bell", attack=0.002, decay=0.06, sustain=0.15, release=0.05), 0.18)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_star():
+    """The time star: a bright rising arpeggio of bells with a shimmer on top."""
+    tr = Track(0.85)
+    for k, note in enumerate([72, 76, 79, 84]):
+        tr.add(k * 0.07, tone(midi_hz(note), 0.45, "bell", attack=0.003, decay=0.12, sustain=0.35, release=0.2), 0.45)
+        tr.add(k * 0.07, tone(midi_hz(note + 12), 0.2, "sine", attack=0.002, decay=0.05, sustain=0.2, release=0.1), 0.12)
+    tr.add(0.28, tone(midi_hz(96), 0.5, "sine", attack=0.01, decay=0.2, sustain=0.3, release=0.25, vibrato=9.0), 0.12)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_trap():
+    """A trap or a bomb: a sad wobbling fall, "wah-wah", over a soft thud."""
+    tr = Track(0.9)
+    for k, (a, b) in enumerate([(62, 60), (59, 53)]):
+        dur = 0.26 if k == 0 else 0.55
+        tr.add(k * 0.28, tone(midi_hz(a), dur, "square", attack=0.02, decay=0.1, sustain=0.7, release=0.12,
+                              vibrato=6.0 if k else 0.0, slide_to=midi_hz(b)), 0.42)
+        tr.add(k * 0.28, tone(midi_hz(a - 12), dur, "triangle", attack=0.02, decay=0.1, sustain=0.7, release=0.12,
+                              slide_to=midi_hz(b - 12)), 0.35)
+    tr.add(0.0, kick(0.3), 0.5)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_miss():
+    """A tap beside the cookies: a short, dull bonk (pitched high enough for a phone speaker)."""
+    tr = Track(0.3)
+    tr.add(0.0, tone(440, 0.2, "triangle", attack=0.002, decay=0.07, sustain=0.35, release=0.09, slide_to=250), 0.8)
+    tr.add(0.0, tone(220, 0.16, "square", attack=0.002, decay=0.05, sustain=0.25, release=0.08, slide_to=140), 0.18)
+    tr.add(0.0, lowpass(noise_hit(0.05, 80, random.Random(9), bright=False), 1500), 0.5)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_ticks():
+    """The last seconds of the clock: tick and tock, one second that plays again while time
+    runs out; a little under the other effects, since it repeats under the play."""
+    tr = Track(1.0)
+    rng = random.Random(13)
+    for k, f in enumerate([1900.0, 1400.0]):
+        t0 = k * 0.5
+        tr.add(t0, lowpass(noise_hit(0.012, 300, rng, bright=True), 6000), 0.3)
+        tr.add(t0, tone(f, 0.09, "sine", attack=0.0008, decay=0.07, sustain=0.0, release=0.02), 0.7)
+        tr.add(t0, tone(f * 1.5, 0.05, "sine", attack=0.0008, decay=0.04, sustain=0.0, release=0.01), 0.25)
+    return tr, EFFECT_RMS_DB - 3.0
+
+
+def fx_bonus():
+    """Orbizoom's bonus: a bright two-note bloop upwards."""
+    tr = Track(0.32)
+    tr.add(0.0, tone(midi_hz(76), 0.09, "triangle", attack=0.002, decay=0.04, sustain=0.5, release=0.03, slide_to=midi_hz(79)), 0.6)
+    tr.add(0.07, tone(midi_hz(83), 0.22, "sine", attack=0.002, decay=0.06, sustain=0.4, release=0.12, vibrato=7.0), 0.6)
+    tr.add(0.07, tone(midi_hz(95), 0.18, "bell", attack=0.002, decay=0.05, sustain=0.2, release=0.1), 0.18)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_power_down():
+    """Orbizoom's power-downs: a warbling synth that sinks."""
+    tr = Track(0.62)
+    n = int(0.58 * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 620.0 * (180.0 / 620.0) ** (t / 0.58) * (1.0 + 0.06 * math.sin(2 * math.pi * 11 * t))
+        phase += f / RATE
+        p = phase - math.floor(phase)
+        v = sum(math.sin(h * 2 * math.pi * p) / h for h in range(1, 5)) * 0.6
+        env = min(1.0, t / 0.01) * (1.0 - t / 0.58) ** 0.6
+        out.append(v * env)
+    tr.add(0.0, lowpass(out, 2400), 1.0)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_crash():
+    """An asteroid hits the ship: a thump and a crumbling burst of rock."""
+    tr = Track(0.75)
+    rng = random.Random(21)
+    tr.add(0.0, kick(0.4), 0.9)
+    tr.add(0.0, lowpass(noise_hit(0.6, 7, rng, bright=False), 1200), 1.0)
+    tr.add(0.0, lowpass(noise_hit(0.15, 30, rng, bright=True), 5000), 0.35)
+    for k in range(4):
+        tr.add(0.08 + k * 0.07, lowpass(noise_hit(0.05, 60, rng, bright=True), 2500), 0.3 - k * 0.05)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_power_up():
+    """The shield: a sweep upwards that lands on a sparkling chord."""
+    tr = Track(0.85)
+    tr.add(0.0, tone(300, 0.3, "triangle", attack=0.01, decay=0.1, sustain=0.8, release=0.06, slide_to=1200), 0.45)
+    for k, note in enumerate([72, 76, 79, 84]):
+        tr.add(0.22 + k * 0.05, tone(midi_hz(note), 0.5, "bell", attack=0.003, decay=0.15, sustain=0.3, release=0.25), 0.3)
+    tr.add(0.3, tone(midi_hz(60), 0.5, "square", attack=0.02, decay=0.2, sustain=0.4, release=0.25), 0.12)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_die():
+    """Blipdash's player bursts: a zap that falls away into a crackle."""
+    tr = Track(0.8)
+    rng = random.Random(33)
+    tr.add(0.0, tone(1400, 0.38, "square", attack=0.002, decay=0.1, sustain=0.6, release=0.1, slide_to=70), 0.5)
+    tr.add(0.0, lowpass(noise_hit(0.7, 6, rng, bright=True), 3000), 0.55)
+    tr.add(0.0, kick(0.35), 0.6)
+    return tr, EFFECT_RMS_DB
+
+
+def fx_cash_in():
+    """Blipdash's cash-in: a coin chime, a fourth up, with a glitter."""
+    tr = Track(0.46)
+    tr.add(0.0, tone(midi_hz(83), 0.08, "square", attack=0.001, decay=0.03, sustain=0.5, release=0.02), 0.35)
+    tr.add(0.075, tone(midi_hz(88), 0.38, "square", attack=0.001, decay=0.1, sustain=0.35, release=0.2), 0.35)
+    tr.add(0.075, tone(midi_hz(100), 0.3, "bell", attack=0.002, decay=0.1, sustain=0.2, release=0.15), 0.2)
+    return tr, EFFECT_RMS_DB
+
+
 RECIPES = {
     "sounds/main_theme.mp3": music_munchora,
     "sounds/blipdash/antimatter.mp3": music_blipdash,
     "sounds/orbizoom/space_music.wav": music_orbizoom,
     "sounds/times_up.mp3": fx_times_up,
+    "sounds/win.mp3": fx_cookie_tap,
+    "sounds/super_win.mp3": fx_star,
+    "sounds/super_fail.mp3": fx_trap,
+    "sounds/fail.mp3": fx_miss,
+    "sounds/ticks.mp3": fx_ticks,
+    "sounds/orbizoom/bonusSound.wav": fx_bonus,
+    "sounds/orbizoom/badSound.wav": fx_power_down,
+    "sounds/orbizoom/crashSound.wav": fx_crash,
+    "sounds/orbizoom/powerUp.wav": fx_power_up,
+    "sounds/blipdash/die.mp3": fx_die,
+    "sounds/blipdash/good.mp3": fx_cash_in,
 }
 
 
