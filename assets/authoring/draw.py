@@ -12,6 +12,8 @@ import os
 import random
 import sys
 
+import draw_games
+
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ROOT = os.path.join(ASSETS, "images")
 
@@ -889,11 +891,9 @@ def draw_game(game):
         round_button("%s/btn_buylives_%s@2x.svg" % (home, st), 44, GREEN, st != "normal", g_plus)
         round_button("%s/btn_regresar_%s@2x.svg" % (home, st), 44, g["accent_dark"], st != "normal", g_arrow_left)
     svg("%s/plinkora@2x.svg" % home, 110, 36, wordmark(55, 26, 18))
-    if game == "munchora":
-        svg(game + "/objects/cookie1-1.svg", 60, 60, cookie(30, 29, 27, seed=1))
-    elif game == "blipdash":
+    if game == "blipdash":  # munchora's board pictures are drawn with its round
         svg(game + "/objects/cookie1-1.svg", 60, 60, dot(30, 30, 27, ORANGE))
-    else:
+    elif game == "orbizoom":
         gi, gdef = rad(shade(g["menu"], 0.3), g["bg"])
         svg(game + "/objects/cookie1-1.svg", 60, 60, '<circle cx="30" cy="30" r="28" fill="url(#%s)"/>' % gi + ship(30, 28, 18), defs=gdef)
 
@@ -975,6 +975,7 @@ def main():
     draw_list()
     for game in GAMES:
         draw_game(game)
+    draw_games.draw_all(sys.modules[__name__])
     if CHECK:
         for path in stale:
             print("draw.py: out of date: " + path)
