@@ -75,13 +75,13 @@ void BM_EngineFrame(benchmark::State& state) {
     std::vector<engine::ImagePtr> pics;
     for (int i = 0; i < kPictures; ++i) {
         // 32 units at content scale 2 = 64 pixels, as in the raw run.
-        auto p = e.newImage(&e.stage(), "pic" + std::to_string(i % kFiles) + ".png", 32, 32);
+        auto p = e.addImage(&e.stage(), "pic" + std::to_string(i % kFiles) + ".png", 32, 32);
         p->setPosition(l.px[i], l.py[i]);
         pics.push_back(p);
     }
     for (int i = 0; i < kTexts; ++i) {
-        auto t = e.newText(&e.stage(), {textOf(i), "ProximaNova-Regular", 16}, l.tx[i], l.ty[i]);
-        t->setFillColor(1, 1, 0.8f);
+        auto t = e.addText(&e.stage(), {textOf(i), "ProximaNova-Regular", 16}, l.tx[i], l.ty[i]);
+        t->setFill(1, 1, 0.8f);
     }
     for (int i = 0; i < kTransitions; ++i) {
         engine::TransitionParams p;

@@ -188,8 +188,8 @@ void App::makeSocialServices(const engine::HttpLimits& limits) {
 
 // A forced log-out leaves the screen it happened on and restarts through the trampoline.
 void App::forcedLogout() {
-    if (!state_.actualScene.empty()) scenes_->removeScene(state_.actualScene);
-    scenes_->gotoScene(kRestartTrampoline);
+    if (!state_.actualScene.empty()) scenes_->unloadScene(state_.actualScene);
+    scenes_->changeScene(kRestartTrampoline);
 }
 
 } // namespace plinkora

@@ -236,7 +236,7 @@ bool SharedState::knowsField(std::string_view name) const {
 }
 
 bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_view platformName,
-                          double contentWidth) {
+                          double viewWidth) {
     if (s.appDataLaid) return false;
     s.appDataLaid = true;
 
@@ -294,7 +294,7 @@ bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_
     s.isAds = false;
     s.showPrints = false;
 
-    StyleTables t = makeStyleTables(platformName, contentWidth);
+    StyleTables t = makeStyleTables(platformName, viewWidth);
     s.tipografia = std::move(t.tipografia);
     s.color = std::move(t.color);
     s.desface = std::move(t.desface);

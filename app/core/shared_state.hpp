@@ -166,7 +166,7 @@ bool isSecretField(std::string_view name);
 // run and answers whether it did. The app group is laid by the start-up before anything
 // reads the record; the store and user groups by the startup loader's first load.
 bool applyAppDataDefaults(SharedState& state, const Settings& settings, std::string_view platformName,
-                          double contentWidth);
+                          double viewWidth);
 bool applyJsonDataDefaults(SharedState& state);
 bool applyUserDataDefaults(SharedState& state, std::string_view deviceId);
 

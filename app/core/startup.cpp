@@ -68,7 +68,7 @@ void reclaimMemory(App& app) {
 void runStartup(App& app) {
     // 1-2. The file store and the settings are ready with the App; lay the app defaults
     // (style and game tables included). `isDebug` is false from here on.
-    applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().contentWidth());
+    applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().viewWidth());
 
     // 3-4. Analytics, then the open event by platform name.
     app.mixpanel().init();
@@ -87,11 +87,11 @@ void runStartup(App& app) {
     app.push().setListener(app.scope(), [&app](const engine::PushEvent& ev) { handleNotification(app, ev); });
 
     // 9. For the whole run.
-    app.engine().timers().performWithDelay(
+    app.engine().timers().schedule(
         kMemoryTimerMs, [&app] { reclaimMemory(app); }, 0, &app.scope());
 
     // 10.
-    app.scenes().gotoScene(kStartupLoader);
+    app.scenes().changeScene(kStartupLoader);
 }
 
 } // namespace plinkora

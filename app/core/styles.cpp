@@ -26,7 +26,7 @@ GameTableEntry gameEntry(const std::string& name, const std::string& campaignID)
 
 } // namespace
 
-StyleTables makeStyleTables(std::string_view platformName, double contentWidth) {
+StyleTables makeStyleTables(std::string_view platformName, double viewWidth) {
     StyleTables t;
 
     const std::string rubrikBold = platformName == "Android" ? "Rubrik-Bold" : "Rubrik Bold";
@@ -41,8 +41,8 @@ StyleTables makeStyleTables(std::string_view platformName, double contentWidth) 
     t.tipografia.italic[3] = "Rubrik Bold Italic";
 
     t.desface[1] = 0;
-    t.desface[2] = 0.03 * contentWidth;
-    t.desface[3] = 0.03 * contentWidth;
+    t.desface[2] = 0.03 * viewWidth;
+    t.desface[3] = 0.03 * viewWidth;
 
     t.color[1] =
         colorSet({0.047, 0.44705, 0.729411}, {0.039, 0.533, 0.8745}, {{0.027, 0.34117, 0.56862}, {1, 1, 1}});

@@ -95,6 +95,6 @@ struct StyleTables {
 
 // The tables as the app defaults lay them. The platform name chooses the bold font of
 // skins 2 and 3; the text offset is a fraction of the content width.
-StyleTables makeStyleTables(std::string_view platformName, double contentWidth);
+StyleTables makeStyleTables(std::string_view platformName, double viewWidth);
 
 } // namespace plinkora

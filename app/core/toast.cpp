@@ -24,21 +24,21 @@ void fadeOutAndRemove(engine::Engine& engine, const engine::GroupPtr& notice, st
 } // namespace
 
 engine::GroupPtr newToast(engine::Engine& engine, std::string text, int durationMs) {
-    engine::GroupPtr notice = engine::newGroup(&engine.topLayer());
+    engine::GroupPtr notice = engine::addGroup(&engine.topLayer());
     notice->setName("toast");
     engine::TextOptions opts;
     opts.text = std::move(text);
     opts.font = "bemio italic";
     opts.size = 16;
-    const engine::TextPtr label = engine.newText(nullptr, opts, 0, 5);
-    label->setFillColor(0, 0, 0);
+    const engine::TextPtr label = engine.addText(nullptr, opts, 0, 5);
+    label->setFill(0, 0, 0);
     const auto box =
-        engine::newRoundedRect(notice.get(), 0, 0, label->width() * 1.15f, label->height() + 16, 3);
-    box->setFillColor(1, 1, 1);
+        engine::addRoundedRect(notice.get(), 0, 0, label->width() * 1.15f, label->height() + 16, 3);
+    box->setFill(1, 1, 1);
     box->setStrokeColor(1, 1, 1);
     box->setStrokeWidth(4);
     notice->insert(label);
-    notice->setPosition(engine.contentWidth() * 0.5f, engine.contentHeight() * 0.9f);
+    notice->setPosition(engine.viewWidth() * 0.5f, engine.viewHeight() * 0.9f);
 
     notice->setAlpha(0);
     engine::TransitionParams in;

@@ -28,7 +28,7 @@ constexpr float kSwitchW = 42, kSwitchH = 52;
 // The off switch is shown in half grey, the on switch as drawn.
 void tintSwitch(engine::Switch& s, engine::Color c) {
     for (const auto& child : s.children())
-        if (auto* p = dynamic_cast<engine::Paintable*>(child.get())) p->setFillColor(c);
+        if (auto* p = dynamic_cast<engine::Paintable*>(child.get())) p->setFill(c);
 }
 } // namespace
 
@@ -83,7 +83,7 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
     }
 
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
+    const float W = e.viewWidth(), H = e.viewHeight();
     buildFrame(Background::plainDark, false, true);
     auto text = [&](const std::string& s, float size, float y, const char* font = "ProximaNova-Bold") {
         engine::TextOptions t;
@@ -91,8 +91,8 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
         t.font = font;
         t.size = size;
         t.align = engine::TextAlign::center;
-        auto txt = e.newText(&view(), t, W / 2, H * y);
-        if (txt) txt->setFillColor(1, 1, 1);
+        auto txt = e.addText(&view(), t, W / 2, H * y);
+        if (txt) txt->setFill(1, 1, 1);
         return txt;
     };
     text("Rellena los siguientes campos", 16, 0.115f);
@@ -112,13 +112,13 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
 
 void DataLoginScene::buildGender(float y) {
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
+    const float W = e.viewWidth(), H = e.viewHeight();
     engine::TextOptions t;
     t.text = "Sexo:";
     t.font = "ProximaNova-Bold";
     t.size = 15;
-    if (auto label = e.newText(&view(), t, W * 0.2f, H * y)) label->setFillColor(1, 1, 1);
-    auto group = engine::newGroup(&view()); // the two radios form one group
+    if (auto label = e.addText(&view(), t, W * 0.2f, H * y)) label->setFill(1, 1, 1);
+    auto group = engine::addGroup(&view()); // the two radios form one group
     auto make = [&](const char* idText, const char* picture, bool on, float x) {
         engine::SwitchOptions o;
         o.id = idText;
@@ -133,7 +133,7 @@ void DataLoginScene::buildGender(float y) {
             tintSwitch(*male_, male_->isOn() ? engine::Color{1, 1, 1, 1} : ui_color::halfGrey);
             tintSwitch(*female_, female_->isOn() ? engine::Color{1, 1, 1, 1} : ui_color::halfGrey);
         };
-        return engine::newSwitch(e, group.get(), o, x, H * y);
+        return engine::addSwitch(e, group.get(), o, x, H * y);
     };
     male_ = make("Male", kMale, true, W * 0.48f);
     female_ = make("Female", kFemale, false, W * 0.72f);
@@ -142,17 +142,17 @@ void DataLoginScene::buildGender(float y) {
 
 void DataLoginScene::buildPickerField(PickerKind kind, const std::string& shown, float y) {
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
-    auto box = engine::newRoundedRect(&view(), W / 2, H * y, kPickerFieldW, kPickerFieldH, 4);
-    box->setFillColor(1, 1, 1);
+    const float W = e.viewWidth(), H = e.viewHeight();
+    auto box = engine::addRoundedRect(&view(), W / 2, H * y, kPickerFieldW, kPickerFieldH, 4);
+    box->setFill(1, 1, 1);
     engine::TextOptions t;
     t.text = shown;
     t.font = "ProximaNova-Regular";
     t.size = 14;
-    auto txt = e.newText(&view(), t, W / 2 - kPickerFieldW / 2 + 10, H * y);
+    auto txt = e.addText(&view(), t, W / 2 - kPickerFieldW / 2 + 10, H * y);
     if (txt) {
         txt->setAnchor(0, 0.5f);
-        txt->setFillColor(kGreyText);
+        txt->setFill(kGreyText);
     }
     fieldTexts_[slot(kind)] = txt;
     static constexpr const char* kIds[3] = {"birth_field", "country_field", "state_field"};
@@ -163,7 +163,7 @@ void DataLoginScene::buildPickerField(PickerKind kind, const std::string& shown,
     b.width = kPickerFieldW;
     b.height = kPickerFieldH;
     b.onRelease = [this, kind](engine::Button&, const engine::TouchEvent&) { openPicker(kind); };
-    auto area = engine::newButton(e, &view(), b, W / 2, H * y);
+    auto area = engine::addButton(e, &view(), b, W / 2, H * y);
     area->setVisible(false);
     area->setHitTestable(true);
 }
@@ -171,7 +171,7 @@ void DataLoginScene::buildPickerField(PickerKind kind, const std::string& shown,
 void DataLoginScene::setPickerText(PickerKind kind, const std::string& text, bool chosen) {
     if (const auto& t = fieldTexts_[slot(kind)]) {
         t->setText(text);
-        t->setFillColor(chosen ? kBlackText : kGreyText);
+        t->setFill(chosen ? kBlackText : kGreyText);
     }
 }
 
@@ -180,8 +180,8 @@ void DataLoginScene::openPicker(PickerKind kind) {
     if (p.wheel) return;
     if (kind == PickerKind::state && country_ == kCountryPlaceholder) return;
     engine::PickerWheelOptions o;
-    o.width = app_.engine().contentWidth();
-    o.top = app_.engine().contentHeight() - engine::PickerWheel::kHeight;
+    o.width = app_.engine().viewWidth();
+    o.top = app_.engine().viewHeight() - engine::PickerWheel::kHeight;
     o.font = "ProximaNova-Regular";
     if (kind == PickerKind::birth) {
         o.id = "birth_picker";
@@ -202,7 +202,7 @@ void DataLoginScene::openPicker(PickerKind kind) {
         o.columns = {c};
     }
     engine::Engine& e = app_.engine();
-    p.wheel = engine::newPickerWheel(e, &view(), o);
+    p.wheel = engine::addPickerWheel(e, &view(), o);
     static constexpr const char* kAcceptIds[3] = {"birth_accept", "country_accept", "state_accept"};
     engine::ButtonOptions b;
     b.id = kAcceptIds[slot(kind)];
@@ -210,7 +210,7 @@ void DataLoginScene::openPicker(PickerKind kind) {
     b.width = 120;
     b.height = 40;
     b.onRelease = [this, kind](engine::Button&, const engine::TouchEvent&) { acceptPicker(kind); };
-    p.accept = engine::newButton(e, &view(), b, e.contentWidth() - 66, o.top - 24);
+    p.accept = engine::addButton(e, &view(), b, e.viewWidth() - 66, o.top - 24);
 }
 
 void DataLoginScene::acceptPicker(PickerKind kind) {

@@ -16,7 +16,7 @@ void EmailCaptureScene::create(const engine::SceneEvent&) {
 void EmailCaptureScene::show(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
+    const float W = e.viewWidth(), H = e.viewHeight();
     buildFrame(Background::blueGradient, true, false);
     auto line = [&](const char* s, float y) {
         engine::TextOptions t;
@@ -24,7 +24,7 @@ void EmailCaptureScene::show(const engine::SceneEvent& ev) {
         t.font = "ProximaNova-Bold";
         t.size = 15;
         t.align = engine::TextAlign::center;
-        if (auto txt = e.newText(&view(), t, W / 2, H * y)) txt->setFillColor(1, 1, 1);
+        if (auto txt = e.addText(&view(), t, W / 2, H * y)) txt->setFill(1, 1, 1);
     };
     line("Ingresa el mismo correo que tienes ", 0.27f);
     line("registrado en Facebook", 0.31f);

@@ -8,7 +8,7 @@ namespace plinkora {
 void FlagWaiter::wait(std::function<bool()> holds, std::function<void()> then) {
     cancel();
     const unsigned generation = ++generation_;
-    id_ = engine_.addEnterFrame(
+    id_ = engine_.addFrameListener(
         [this, generation, holds = std::move(holds), then = std::move(then)] {
             if (generation != generation_ || !holds()) return;
             // Copied out first: the step it runs may start the next wait, which replaces
@@ -21,7 +21,7 @@ void FlagWaiter::wait(std::function<bool()> holds, std::function<void()> then) {
 }
 
 void FlagWaiter::cancel() {
-    if (id_ != 0) engine_.removeEnterFrame(id_);
+    if (id_ != 0) engine_.removeFrameListener(id_);
     id_ = 0;
     ++generation_;
 }

@@ -59,14 +59,14 @@ void FormScene::destroy(const engine::SceneEvent&) {
 
 void FormScene::buildFrame(Background bg, bool logo, bool backButton) {
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
-    auto back = engine::newRect(&view(), W / 2, H / 2, W, H);
+    const float W = e.viewWidth(), H = e.viewHeight();
+    auto back = engine::addRect(&view(), W / 2, H / 2, W, H);
     if (bg == Background::blueGradient)
         back->setFillGradient(ui_color::formTop, ui_color::formBottom);
     else
-        back->setFillColor(ui_color::plainDark);
+        back->setFill(ui_color::plainDark);
     if (logo) {
-        if (auto img = e.newImage(&view(), kLogo, kLogoW, kLogoH)) img->setPosition(W / 2, H * kLogoY);
+        if (auto img = e.addImage(&view(), kLogo, kLogoW, kLogoH)) img->setPosition(W / 2, H * kLogoY);
     }
     if (backButton) {
         engine::ButtonOptions b;
@@ -75,7 +75,7 @@ void FormScene::buildFrame(Background bg, bool logo, bool backButton) {
         b.width = 44;
         b.height = 44;
         b.onRelease = [this](engine::Button&, const engine::TouchEvent&) { openBackDialog(); };
-        engine::newButton(e, &view(), b, W * kBackX, H * kBackY);
+        engine::addButton(e, &view(), b, W * kBackX, H * kBackY);
     }
 }
 
@@ -94,7 +94,7 @@ engine::TextFieldPtr FormScene::addField(const FieldDef& def, std::string* value
         if (ev.phase == "editing" || ev.phase == "ended" || ev.phase == "submitted") *value = ev.text;
         if (dismiss && (ev.phase == "ended" || ev.phase == "submitted")) sv_.ui.setKeyboardFocus(nullptr);
     };
-    auto field = engine::newTextField(sv_.ui, &view(), o, e.contentWidth() / 2, e.contentHeight() * def.y);
+    auto field = engine::addTextField(sv_.ui, &view(), o, e.viewWidth() / 2, e.viewHeight() * def.y);
     if (!value->empty()) field->setText(*value);
     fields_.push_back(field);
     if (role != FocusField::none) byRole_[role] = field;
@@ -111,7 +111,7 @@ void FormScene::addSubmit(float y, std::function<void()> onSubmit) {
     b.onRelease = [fn = std::move(onSubmit)](engine::Button& btn, const engine::TouchEvent&) {
         if (btn.isEnabled() && fn) fn();
     };
-    submit_ = engine::newButton(e, &view(), b, e.contentWidth() / 2, e.contentHeight() * y);
+    submit_ = engine::addButton(e, &view(), b, e.viewWidth() / 2, e.viewHeight() * y);
 }
 
 void FormScene::alert(std::string title, std::string text, std::vector<std::string> buttons,

@@ -50,8 +50,8 @@ void LoadingScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     app_.state().actualScene = id();
 
-    if (auto splash = e.newImage(&view(), kSplash, e.contentWidth(), e.contentHeight()))
-        splash->setPosition(e.contentWidth() / 2, e.contentHeight() / 2);
+    if (auto splash = e.addImage(&view(), kSplash, e.viewWidth(), e.viewHeight()))
+        splash->setPosition(e.viewWidth() / 2, e.viewHeight() / 2);
     StepLoaderLook look;
     for (int k = 0; k < 4; ++k)
         look.pictures[static_cast<std::size_t>(k)] = {kStepPictures[k], engine::ImageBase::resource};

@@ -42,16 +42,16 @@ void LoginScene::show(const engine::SceneEvent& ev) {
 }
 
 void LoginScene::hide(const engine::SceneEvent& ev) {
-    if (ev.phase == engine::ScenePhase::did) manager().removeScene(id());
+    if (ev.phase == engine::ScenePhase::did) manager().unloadScene(id());
 }
 
 void LoginScene::buildView() {
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
+    const float W = e.viewWidth(), H = e.viewHeight();
     const std::string folder = kFolder;
     lower_ = lowerButtonsFor(app_.platformName());
 
-    if (auto bg = e.newImage(&view(), folder + "base.png", W, H)) bg->setPosition(W / 2, H / 2);
+    if (auto bg = e.addImage(&view(), folder + "base.png", W, H)) bg->setPosition(W / 2, H / 2);
     auto text = [&](const char* s, const char* font, float size, float y) {
         engine::TextOptions t;
         t.text = s;
@@ -59,7 +59,7 @@ void LoginScene::buildView() {
         t.size = size;
         t.align = engine::TextAlign::center;
         t.wrapWidth = W * 0.9f;
-        if (auto txt = e.newText(&view(), t, W / 2, H * y)) txt->setFillColor(1, 1, 1);
+        if (auto txt = e.addText(&view(), t, W / 2, H * y)) txt->setFill(1, 1, 1);
     };
     text(kTitle, "ProximaNova-Black", 40, kTitleY);
     text(kLine1, "ProximaNova-Bold", 26, kLine1Y);
@@ -72,7 +72,7 @@ void LoginScene::buildView() {
     fbOpts.width = 260;
     fbOpts.height = 52;
     fbOpts.onRelease = [this](engine::Button&, const engine::TouchEvent&) { onFacebook(); };
-    engine::newButton(e, &view(), fbOpts, W / 2, H * kFacebookY);
+    engine::addButton(e, &view(), fbOpts, W / 2, H * kFacebookY);
 
     auto pictureButton = [&](std::string normal, std::string pressed, float w, float h, float x,
                              std::function<void()> onRelease) {
@@ -82,7 +82,7 @@ void LoginScene::buildView() {
         o.width = w;
         o.height = h;
         o.onRelease = [fn = std::move(onRelease)](engine::Button&, const engine::TouchEvent&) { fn(); };
-        engine::newButton(e, &view(), o, x, H * kLowerY);
+        engine::addButton(e, &view(), o, x, H * kLowerY);
     };
     if (lower_ == LowerButtons::emailForms) {
         pictureButton("images/register/btn_registro_normal@2x.png", "images/register/btn_registro_pressed@2x.png",
@@ -94,8 +94,8 @@ void LoginScene::buildView() {
                       W / 2, [this] { onPractice(); });
     }
 
-    veil_ = engine::newRect(&view(), W / 2, H / 2, W, H);
-    veil_->setFillColor(ui_color::veil);
+    veil_ = engine::addRect(&view(), W / 2, H / 2, W, H);
+    veil_->setFill(ui_color::veil);
     veil_->setVisible(false);
     veil_->setName("veil");
     // The veil only shows the wait: the registration and sign-in buttons still leave at
@@ -103,7 +103,7 @@ void LoginScene::buildView() {
 
     engine::SpinnerOptions so;
     so.id = "spinner";
-    spinner_ = engine::newSpinner(e, &view(), so, W / 2, H / 2);
+    spinner_ = engine::addSpinner(e, &view(), so, W / 2, H / 2);
     spinner_->setVisible(false);
 }
 
@@ -151,12 +151,12 @@ void LoginScene::onPractice() {
     busy_ = true;
     SharedState& s = app_.state();
     s.isDebug = true;
-    manager().removeScene(id());
+    manager().unloadScene(id());
     s.actualGame = "blipdash";
     s.indexGame = 2;
     engine::SceneOptions o = changeWith("fade", 500);
     o.params = nlohmann::json{{"isConnected", false}, {"someKey", "Conectado"}, {"mode", false}};
-    manager().gotoScene(scene_id::practiceRound, std::move(o));
+    manager().changeScene(scene_id::practiceRound, std::move(o));
 }
 
 } // namespace plinkora

@@ -29,16 +29,16 @@ void OfflineScene::show(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
     app_.state().actualScene = id();
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
+    const float W = e.viewWidth(), H = e.viewHeight();
 
-    if (auto bg = e.newImage(&view(), kBackground, W, H)) bg->setPosition(W / 2, H / 2);
+    if (auto bg = e.addImage(&view(), kBackground, W, H)) bg->setPosition(W / 2, H / 2);
     auto line = [&](const char* text, float y) {
         engine::TextOptions t;
         t.text = text;
         t.font = "ProximaNova-Bold";
         t.size = 14;
         t.align = engine::TextAlign::center;
-        if (auto txt = e.newText(&view(), t, W / 2, H * y)) txt->setFillColor(1, 1, 1);
+        if (auto txt = e.addText(&view(), t, W / 2, H * y)) txt->setFill(1, 1, 1);
     };
     line(kLine1, kLine1Y);
     line(kLine2, kLine2Y);
@@ -54,22 +54,22 @@ void OfflineScene::show(const engine::SceneEvent& ev) {
     b.labelColorDefault = ui_color::veil;
     b.labelColorOver = ui_color::veil;
     b.onRelease = [this](engine::Button&, const engine::TouchEvent&) { retry(); };
-    button_ = engine::newButton(e, &view(), b, W / 2, H * kButtonY);
+    button_ = engine::addButton(e, &view(), b, W / 2, H * kButtonY);
 
-    veil_ = engine::newRect(&view(), W / 2, H / 2, W, H);
-    veil_->setFillColor(ui_color::veil);
+    veil_ = engine::addRect(&view(), W / 2, H / 2, W, H);
+    veil_->setFill(ui_color::veil);
     veil_->setVisible(false);
     veil_->setName("veil");
     veil_->addTouchListener([](const engine::TouchEvent&) { return true; }, &scope());
 
     engine::SpinnerOptions so;
     so.id = "spinner";
-    spinner_ = engine::newSpinner(e, &view(), so, W / 2, H / 2);
+    spinner_ = engine::addSpinner(e, &view(), so, W / 2, H / 2);
     spinner_->setVisible(false);
 }
 
 void OfflineScene::hide(const engine::SceneEvent& ev) {
-    if (ev.phase == engine::ScenePhase::did) manager().removeScene(id());
+    if (ev.phase == engine::ScenePhase::did) manager().unloadScene(id());
 }
 
 void OfflineScene::retry() {

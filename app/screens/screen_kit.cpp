@@ -7,8 +7,8 @@ namespace plinkora {
 
 void leaveScene(engine::Scene& self, const std::string& next, engine::SceneOptions options) {
     engine::SceneManager& sm = self.manager();
-    sm.removeScene(self.id());
-    sm.gotoScene(next, std::move(options));
+    sm.unloadScene(self.id());
+    sm.changeScene(next, std::move(options));
 }
 
 engine::SceneOptions changeWith(std::string effect, std::int64_t time, std::optional<int> sceneParam) {

@@ -30,8 +30,8 @@ void SignUpScene::show(const engine::SceneEvent& ev) {
     t.font = "ProximaNova-Regular";
     t.size = 13;
     t.align = engine::TextAlign::center;
-    if (auto link = e.newText(&view(), t, e.contentWidth() / 2, e.contentHeight() * 0.51f)) {
-        link->setFillColor(1, 1, 1);
+    if (auto link = e.addText(&view(), t, e.viewWidth() / 2, e.viewHeight() * 0.51f)) {
+        link->setFill(1, 1, 1);
         link->setName("password_help_link");
         link->addTouchListener(
             [this](const engine::TouchEvent& te) {

@@ -14,16 +14,16 @@ void StandInScene::show(const engine::SceneEvent& ev) {
     app_.state().actualScene = id();
     engine::logLine(id() + " is a placeholder: this screen is not built yet");
     engine::Engine& e = app_.engine();
-    const float W = e.contentWidth(), H = e.contentHeight();
-    auto bg = engine::newRect(&view(), W / 2, H / 2, W, H);
-    bg->setFillColor(0.06f, 0.13f, 0.25f);
+    const float W = e.viewWidth(), H = e.viewHeight();
+    auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
+    bg->setFill(0.06f, 0.13f, 0.25f);
     engine::TextOptions t;
     t.text = "Placeholder: " + id();
     t.font = "ProximaNova-Bold";
     t.size = 14;
     t.wrapWidth = W * 0.85f;
     t.align = engine::TextAlign::center;
-    if (auto label = e.newText(&view(), t, W / 2, H * 0.4f)) label->setName("placeholder_label");
+    if (auto label = e.addText(&view(), t, W / 2, H * 0.4f)) label->setName("placeholder_label");
     if (!exit_) return;
     engine::ButtonOptions b;
     b.id = "placeholder_exit";
@@ -34,7 +34,7 @@ void StandInScene::show(const engine::SceneEvent& ev) {
     b.onRelease = [this](engine::Button&, const engine::TouchEvent&) {
         leaveScene(*this, exit_->scene, exit_->options);
     };
-    engine::newButton(e, &view(), b, W / 2, H * 0.6f);
+    engine::addButton(e, &view(), b, W / 2, H * 0.6f);
 }
 
 } // namespace plinkora

@@ -17,11 +17,11 @@ constexpr float kPlopScale = 0.5f;
 
 StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const StepLoaderLook& look)
     : engine_(engine) {
-    const float cx = engine.contentWidth() / 2;
-    const float cy = engine.contentHeight() * kCentreYFraction;
+    const float cx = engine.viewWidth() / 2;
+    const float cy = engine.viewHeight() * kCentreYFraction;
     for (int k = 1; k <= 4; ++k) {
         const StepPicture& p = look.pictures[static_cast<std::size_t>(k - 1)];
-        auto img = engine.newImage(&parent, p.name, kPictureSize, kPictureSize, p.base);
+        auto img = engine.addImage(&parent, p.name, kPictureSize, kPictureSize, p.base);
         if (img) {
             img->setPosition(cx, cy);
             img->setVisible(k == look.firstVisible);
@@ -36,15 +36,15 @@ StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const Step
     t.font = look.font;
     t.size = kCaptionSize;
     t.align = engine::TextAlign::center;
-    caption_ = engine.newText(&parent, t, cx, cy + kPictureSize / 2 + kCaptionGap);
+    caption_ = engine.addText(&parent, t, cx, cy + kPictureSize / 2 + kCaptionGap);
     if (caption_) {
-        caption_->setFillColor(look.captionColor);
+        caption_->setFill(look.captionColor);
         caption_->setAnchor(0.5f, 0);
         caption_->setName("step_caption");
     }
 
-    if (auto sheet = engine.newImageSheet(std::string(plop::kPlinkoraSheet), plop::getSheet())) {
-        plop_ = engine.newSprite(&parent, sheet, {plop::getSequence()});
+    if (auto sheet = engine.loadImageSheet(std::string(plop::kPlinkoraSheet), plop::getSheet())) {
+        plop_ = engine.addSprite(&parent, sheet, {plop::getSequence()});
         if (plop_) {
             plop_->setSequence(std::string(plop::kSequenceName));
             plop_->setPosition(cx, cy);
@@ -58,11 +58,11 @@ StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const Step
     v.text = "v" + look.appVersion;
     v.font = look.font;
     v.size = kVersionSize;
-    version_ = engine.newText(&parent, v, engine.contentWidth() - kVersionMargin,
-                              engine.contentHeight() - kVersionMargin);
+    version_ = engine.addText(&parent, v, engine.viewWidth() - kVersionMargin,
+                              engine.viewHeight() - kVersionMargin);
     if (version_) {
         version_->setAnchor(1, 1);
-        version_->setFillColor(look.captionColor);
+        version_->setFill(look.captionColor);
         version_->setName("version");
     }
 }
@@ -82,7 +82,7 @@ void StepLoader::showFinish(const std::string& caption, engine::Scope& owner, st
     if (!plop_) {
         // Without the sheet there is nothing to wait for: the sequence must still end, but
         // never inside the step that asked for it.
-        engine_.timers().performWithDelay(0, [end] { end(); }, 1, &owner);
+        engine_.timers().schedule(0, [end] { end(); }, 1, &owner);
         return;
     }
     plop_->setVisible(true);

@@ -172,17 +172,17 @@ void press(PageLife& p, Row row) {
 
 PageState build(PageContext& c) {
     Engine& e = c.engine;
-    const float w = e.contentWidth();
+    const float w = e.viewWidth();
     const int port = engine::freeLoopbackPort();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + "/callback";
     auto life = std::make_shared<PageLife>(e, prefix);
     life->popupUrl = prefix + "?from=gallery";
 
-    auto title = e.newText(&c.view, {"Platform sandboxes", "ProximaNova-Bold", 18}, w / 2, 20);
-    title->setFillColor(1, 1, 1);
+    auto title = e.addText(&c.view, {"Platform sandboxes", "ProximaNova-Bold", 18}, w / 2, 20);
+    title->setFill(1, 1, 1);
     auto hint =
-        e.newText(&c.view, {"each button opens its desktop sandbox", "ProximaNova-Regular", 11}, w / 2, 40);
-    hint->setFillColor(0.7f, 0.7f, 0.75f);
+        e.addText(&c.view, {"each button opens its desktop sandbox", "ProximaNova-Regular", 11}, w / 2, 40);
+    hint->setFill(0.7f, 0.7f, 0.75f);
 
     const std::array<const char*, kRows> labels = {"Facebook log-in", "Feed dialog", "Buy pack",
                                                    "Rewarded video",  "Web pop-up",  "Push token",
@@ -204,10 +204,10 @@ PageState build(PageContext& c) {
         o.onRelease = [weak, row](Button&, const TouchEvent&) {
             if (auto p = weak.lock()) press(*p, row);
         };
-        newButton(e, &c.view, o, w / 2, y);
+        addButton(e, &c.view, o, w / 2, y);
         TextOptions t{"no event yet", "ProximaNova-Regular", 11, w - 20, TextAlign::center};
-        life->status[i] = e.newText(&c.view, t, w / 2, y + 26);
-        life->status[i]->setFillColor(0.6f, 0.9f, 1);
+        life->status[i] = e.addText(&c.view, t, w / 2, y + 26);
+        life->status[i]->setFill(0.6f, 0.9f, 1);
     }
     if (port == 0) show(*life, kPopup, "no free loopback port for the callback");
 

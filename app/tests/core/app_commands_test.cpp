@@ -90,7 +90,7 @@ struct Rig {
             },
             &scope);
         scenes.registerScene("test/scene/empty", [] { return std::make_unique<EmptyScene>(); });
-        scenes.gotoScene("test/scene/empty");
+        scenes.changeScene("test/scene/empty");
         engine.runFrames(2);
 
         runner = std::make_unique<engine::ScriptRunner>(

@@ -29,7 +29,7 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
     // Any picture stands in for the sheet; the layout is scaled to its size.
     cfg.resourceDir = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images";
     engine::Engine eng(cfg);
-    auto sheet = eng.newImageSheet("app_cover.png", plop::getSheet());
+    auto sheet = eng.loadImageSheet("app_cover.png", plop::getSheet());
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->frameCount(), 8);
 
@@ -53,7 +53,7 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
         EXPECT_NEAR(got.h, want.h * sy, 0.05f);
     }
 
-    auto sprite = eng.newSprite(&eng.stage(), sheet, {plop::getSequence()});
+    auto sprite = eng.addSprite(&eng.stage(), sheet, {plop::getSequence()});
     ASSERT_TRUE(sprite);
     int ended = 0;
     std::int64_t endedAt = -1;

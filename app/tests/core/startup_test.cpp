@@ -150,7 +150,7 @@ TEST_F(StartupTest, DefaultsAndTheOpenEventComeBeforeTheFirstScreen) {
     EXPECT_TRUE(app.state().appDataLaid);
     EXPECT_FALSE(app.state().isDebug);
     EXPECT_TRUE(app.mixpanelClient().initialized());
-    EXPECT_EQ(app.engine().contentHeight(), 568.f);
+    EXPECT_EQ(app.engine().viewHeight(), 568.f);
 }
 
 TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
@@ -162,9 +162,9 @@ TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
     const std::size_t before = app.engine().cachedTextureCount();
 
     auto unused =
-        app.engine().newImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
+        app.engine().addImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
     auto kept =
-        app.engine().newImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
+        app.engine().addImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
     ASSERT_TRUE(unused && kept);
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 2);
     unused->removeSelf();
@@ -203,7 +203,7 @@ TEST_F(AppWiringTest, ForcedLogoutLeavesTheCurrentScreenForTheTrampoline) {
     App& app = makeApp();
     app.scenes().registerScene("script/scene/home", [] { return std::make_unique<Marker>(); });
     app.scenes().registerScene("script/scene/wildcard", [] { return std::make_unique<Marker>(); });
-    app.scenes().gotoScene("script/scene/home");
+    app.scenes().changeScene("script/scene/home");
     app.state().actualScene = "script/scene/home";
     ASSERT_TRUE(app.files().saveData("{}", "userdata"));
 

@@ -23,8 +23,8 @@ TEST(Toast, FadesInStaysAndFadesOutOnItsOwnTime) {
     const engine::GroupPtr n = newToast(e, "Mandando tu score...", 1500);
     EXPECT_EQ(n->parent(), &e.topLayer());
     EXPECT_FLOAT_EQ(n->alpha(), 0);
-    EXPECT_FLOAT_EQ(n->x(), e.contentWidth() * 0.5f);
-    EXPECT_FLOAT_EQ(n->y(), e.contentHeight() * 0.9f);
+    EXPECT_FLOAT_EQ(n->x(), e.viewWidth() * 0.5f);
+    EXPECT_FLOAT_EQ(n->y(), e.viewHeight() * 0.9f);
     ASSERT_EQ(n->numChildren(), 2u);
     const auto* text = dynamic_cast<const engine::Text*>(n->child(1).get());
     const auto* box = dynamic_cast<const engine::RoundedRect*>(n->child(0).get());

@@ -60,7 +60,7 @@ class ScreensFixture : public ::testing::Test {
     }
 
     void drop() {
-        if (app_) app_->scenes().removeScene(app_->scenes().currentSceneId());
+        if (app_) app_->scenes().unloadScene(app_->scenes().currentSceneId());
         ui_ = nullptr;
         app_.reset();
     }
@@ -82,7 +82,7 @@ class ScreensFixture : public ::testing::Test {
         EXPECT_TRUE(r) << r.error;
         app_ = std::make_unique<App>(r.settings.value_or(Settings{}), std::move(o));
         // What the start-up lays before the first scene (styles, captions, game table).
-        applyAppDataDefaults(app_->state(), app_->settings(), app_->platformName(), app_->engine().contentWidth());
+        applyAppDataDefaults(app_->state(), app_->settings(), app_->platformName(), app_->engine().viewWidth());
         ui_ = &app_->systemUi();
         registerEntryScreens(*app_, ScreenServices{*ui_, app_->facebookLink()});
         return *app_;
@@ -140,7 +140,7 @@ class ScreensFixture : public ::testing::Test {
         }
         return scene() == id;
     }
-    void start(const std::string& id) { app_->scenes().gotoScene(id); }
+    void start(const std::string& id) { app_->scenes().changeScene(id); }
 
     std::filesystem::path root_;
     std::unique_ptr<App> app_;

@@ -38,7 +38,7 @@ struct EngineConfig {
 };
 
 // Order of the work in one frame.
-enum class FramePhase { network, input, timers, transitions, enterFrame, physics, render };
+enum class FramePhase { network, input, timers, transitions, frameListeners, physics, render };
 
 struct PlatformEvent {
     enum class Type { suspend, resume, openUrl, exit, key, textInput };
@@ -51,7 +51,7 @@ struct PlatformEvent {
 class Engine {
 public:
     static constexpr int kFps = 30;
-    static constexpr float kContentWidth = 320;
+    static constexpr float kViewWidth = 320;
 
     explicit Engine(EngineConfig config = {});
     ~Engine();
@@ -70,10 +70,10 @@ public:
 
     // ---- Content area ----
     // 320 wide; 320 x screenH / screenW tall. Content scale = screen pixel width / 320.
-    float contentWidth() const { return kContentWidth; }
-    float contentHeight() const;
+    float viewWidth() const { return kViewWidth; }
+    float viewHeight() const;
     float contentScale() const;
-    static float contentHeightFor(int screenW, int screenH);
+    static float viewHeightFor(int screenW, int screenH);
 
     // ---- Display tree ----
     // The root. Scenes and overlays go here; topLayer() is kept above all of them.
@@ -85,14 +85,14 @@ public:
     void visit(const std::function<void(DisplayObject&, int depth)>& fn);
 
     // Texts, pictures and sprites need the engine's font and texture stores.
-    TextPtr newText(Group* parent, TextOptions opts, float x = 0, float y = 0);
+    TextPtr addText(Group* parent, TextOptions opts, float x = 0, float y = 0);
     // A picture shown w x h content units, or nullptr (logged once) when missing or not a
     // picture. Resource names get the content-scale variants; documents names are sniffed.
-    ImagePtr newImage(Group* parent, const std::string& name, float w, float h,
+    ImagePtr addImage(Group* parent, const std::string& name, float w, float h,
                       ImageBase base = ImageBase::resource);
     // A sheet for sprites, or nullptr when the picture is missing.
-    SheetPtr newImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
-    SpritePtr newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
+    SheetPtr loadImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
+    SpritePtr addSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
     // Composes a mask picture's luminance into the image's alpha once (white shows, black
     // hides, outside the mask hides). The mask is centred on the image, its natural size
     // times (sx, sy). False (image unchanged) when the mask is missing.
@@ -107,8 +107,8 @@ public:
     // ---- Per-frame work ----
     // Called once per frame after transitions; a listener added during a frame first runs
     // on the next one. Removal (also from inside) is safe; a scope's end removes it.
-    int addEnterFrame(std::function<void()> fn, Scope* owner = nullptr);
-    void removeEnterFrame(int id);
+    int addFrameListener(std::function<void()> fn, Scope* owner = nullptr);
+    void removeFrameListener(int id);
     // Services plug their per-frame work into a phase (network pumps, physics step).
     int addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner = nullptr);
     void removeFrameHook(int id);
@@ -135,7 +135,7 @@ public:
     void clearModalBlocker() { modal_.reset(); }
 
     // ---- Frame loop ----
-    // Runs one frame: network, input, timers, transitions (and sprites), enterFrame,
+    // Runs one frame: network, input, timers, transitions (and sprites), frame listeners,
     // physics, render. Headless: frame k happens at round(k * 1000 / 30) ms, and pixels
     // are drawn only on request (render(), saveScreenshot()); render hooks still run.
     void frame();
@@ -177,7 +177,7 @@ private:
         bool live = true;
     };
     std::map<int, Hook> hooks_;        // id order = registration order
-    std::map<int, std::function<void()>> enterFrame_;
+    std::map<int, std::function<void()>> frameListeners_;
     std::map<int, std::function<bool(const PlatformEvent&)>> platform_;
     int nextId_ = 1;
     std::shared_ptr<bool> alive_;

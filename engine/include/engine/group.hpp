@@ -57,8 +57,8 @@ private:
 using GroupPtr = std::shared_ptr<Group>;
 
 // Creates a group; inserted into `parent` when one is given.
-GroupPtr newGroup(Group* parent = nullptr);
+GroupPtr addGroup(Group* parent = nullptr);
 // A group clipping its children to w x h centred on its origin.
-GroupPtr newContainer(Group* parent, float w, float h);
+GroupPtr addContainer(Group* parent, float w, float h);
 
 } // namespace engine

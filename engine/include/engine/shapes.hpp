@@ -17,8 +17,8 @@ class Paintable : public DisplayObject {
 public:
     using DisplayObject::DisplayObject;
     const Paint& fill() const { return fill_; }
-    void setFillColor(Color c) { fill_ = Paint::solid(c); }
-    void setFillColor(float r, float g, float b, float a = 1) { fill_ = Paint::solid(Color{r, g, b, a}); }
+    void setFill(Color c) { fill_ = Paint::solid(c); }
+    void setFill(float r, float g, float b, float a = 1) { fill_ = Paint::solid(Color{r, g, b, a}); }
     void setFillGradient(Color top, Color bottom) { fill_ = Paint::vertical(top, bottom); }
     void setFill(const Paint& p) { fill_ = p; }
 
@@ -85,9 +85,9 @@ private:
 using ShapePtr = std::shared_ptr<Shape>;
 
 // Factories: centred on (x, y) (anchor 0.5, 0.5); inserted into `parent` when given.
-std::shared_ptr<RectShape> newRect(Group* parent, float x, float y, float w, float h);
-std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, float x, float y, float w, float h, float radius);
-std::shared_ptr<Circle> newCircle(Group* parent, float x, float y, float radius);
-std::shared_ptr<Line> newLine(Group* parent, float x1, float y1, float x2, float y2);
+std::shared_ptr<RectShape> addRect(Group* parent, float x, float y, float w, float h);
+std::shared_ptr<RoundedRect> addRoundedRect(Group* parent, float x, float y, float w, float h, float radius);
+std::shared_ptr<Circle> addCircle(Group* parent, float x, float y, float radius);
+std::shared_ptr<Line> addLine(Group* parent, float x1, float y1, float x2, float y2);
 
 } // namespace engine

@@ -33,9 +33,9 @@ public:
     // Fires `fn` every `delayMs` (first at registration time + delayMs), `iterations`
     // times (0 = without end), at most once per frame. With an owner, the scope's end
     // cancels it. Firing k is due at start + k * delayMs (no drift).
-    TimerId performWithDelay(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn,
+    TimerId schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn,
                              int iterations = 1, Scope* owner = nullptr);
-    TimerId performWithDelay(std::int64_t delayMs, std::function<void()> fn, int iterations = 1,
+    TimerId schedule(std::int64_t delayMs, std::function<void()> fn, int iterations = 1,
                              Scope* owner = nullptr);
     // Safe twice, after the timer finished, and from inside its own call.
     void cancel(TimerId id);

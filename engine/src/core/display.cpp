@@ -273,13 +273,13 @@ bool Group::containsContentPoint(float cx, float cy) const {
                        [&](const DisplayPtr& c) { return c->containsContentPoint(cx, cy); });
 }
 
-GroupPtr newGroup(Group* parent) {
+GroupPtr addGroup(Group* parent) {
     auto g = std::make_shared<Group>();
     if (parent) parent->insert(g);
     return g;
 }
 
-GroupPtr newContainer(Group* parent, float w, float h) {
+GroupPtr addContainer(Group* parent, float w, float h) {
     auto g = std::make_shared<Group>(Kind::container);
     w = std::max(0.0f, w);
     h = std::max(0.0f, h);
@@ -325,28 +325,28 @@ bool Line::containsContentPoint(float cx, float cy) const {
     return ex * ex + ey * ey <= half * half;
 }
 
-std::shared_ptr<RectShape> newRect(Group* parent, float x, float y, float w, float h) {
+std::shared_ptr<RectShape> addRect(Group* parent, float x, float y, float w, float h) {
     auto o = std::make_shared<RectShape>(w, h);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, float x, float y, float w, float h, float radius) {
+std::shared_ptr<RoundedRect> addRoundedRect(Group* parent, float x, float y, float w, float h, float radius) {
     auto o = std::make_shared<RoundedRect>(w, h, radius);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<Circle> newCircle(Group* parent, float x, float y, float radius) {
+std::shared_ptr<Circle> addCircle(Group* parent, float x, float y, float radius) {
     auto o = std::make_shared<Circle>(radius);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<Line> newLine(Group* parent, float x1, float y1, float x2, float y2) {
+std::shared_ptr<Line> addLine(Group* parent, float x1, float y1, float x2, float y2) {
     auto o = std::make_shared<Line>(x2 - x1, y2 - y1);
     o->setPosition(x1, y1);
     if (parent) parent->insert(o);

@@ -63,15 +63,15 @@ float variantFactorOf(const std::string& requested, const std::filesystem::path&
 }
 } // namespace
 
-float Engine::contentHeightFor(int screenW, int screenH) {
-    if (screenW <= 0 || screenH <= 0) return kContentWidth * 1136.0f / 640.0f;
-    return kContentWidth * static_cast<float>(screenH) / static_cast<float>(screenW);
+float Engine::viewHeightFor(int screenW, int screenH) {
+    if (screenW <= 0 || screenH <= 0) return kViewWidth * 1136.0f / 640.0f;
+    return kViewWidth * static_cast<float>(screenH) / static_cast<float>(screenW);
 }
 
-float Engine::contentHeight() const { return contentHeightFor(config_.screenW, config_.screenH); }
+float Engine::viewHeight() const { return viewHeightFor(config_.screenW, config_.screenH); }
 
 float Engine::contentScale() const {
-    return config_.screenW > 0 ? static_cast<float>(config_.screenW) / kContentWidth : 1.0f;
+    return config_.screenW > 0 ? static_cast<float>(config_.screenW) / kViewWidth : 1.0f;
 }
 
 Engine::Engine(EngineConfig config)
@@ -89,8 +89,8 @@ Engine::Engine(EngineConfig config)
                                       : detail::makeWindowBackend(config_);
     float pxPerUnit = contentScale();
     if (impl_->backend) {
-        pxPerUnit = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth,
-                                      contentHeight())
+        pxPerUnit = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth,
+                                      viewHeight())
                         .scale;
     }
     impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
@@ -126,7 +126,7 @@ void Engine::visit(const std::function<void(DisplayObject&, int)>& fn) {
     walk(stage_, 0);
 }
 
-TextPtr Engine::newText(Group* parent, TextOptions opts, float x, float y) {
+TextPtr Engine::addText(Group* parent, TextOptions opts, float x, float y) {
     auto t = std::make_shared<Text>(impl_->text, std::move(opts));
     t->setPosition(x, y);
     if (parent) parent->insert(t);
@@ -154,7 +154,7 @@ std::string describe(ImageBase base, const std::string& name) {
 }
 } // namespace
 
-ImagePtr Engine::newImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+ImagePtr Engine::addImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
     auto path = resolvePicture(name, base);
     if (!path) {
         logMissingAsset(describe(base, name));
@@ -186,13 +186,13 @@ ImagePtr Engine::newImage(Group* parent, const std::string& name, float w, float
     return img;
 }
 
-SheetPtr Engine::newImageSheet(const std::string& name, SheetLayout layout, ImageBase base) {
-    auto probe = newImage(nullptr, name, 0, 0, base);
+SheetPtr Engine::loadImageSheet(const std::string& name, SheetLayout layout, ImageBase base) {
+    auto probe = addImage(nullptr, name, 0, 0, base);
     if (!probe) return nullptr;
     return std::make_shared<ImageSheet>(probe->texture(), std::move(layout), probe->texture()->variantFactor);
 }
 
-SpritePtr Engine::newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences) {
+SpritePtr Engine::addSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences) {
     if (!sheet) return nullptr;
     auto s = std::make_shared<Sprite>(sheet, std::move(sequences), std::weak_ptr<const Clock>(clock_));
     sprites_.push_back(s);
@@ -263,18 +263,18 @@ std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); 
 
 // ---- Registrations ----
 
-int Engine::addEnterFrame(std::function<void()> fn, Scope* owner) {
+int Engine::addFrameListener(std::function<void()> fn, Scope* owner) {
     int id = nextId_++;
-    enterFrame_[id] = std::move(fn);
+    frameListeners_[id] = std::move(fn);
     if (owner) {
         owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removeEnterFrame(id);
+            if (!w.expired()) removeFrameListener(id);
         });
     }
     return id;
 }
 
-void Engine::removeEnterFrame(int id) { enterFrame_.erase(id); }
+void Engine::removeFrameListener(int id) { frameListeners_.erase(id); }
 
 int Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner) {
     int id = nextId_++;
@@ -434,7 +434,7 @@ void Engine::frame() {
     }
     runPhase(FramePhase::network);
     if (impl_->backend) impl_->backend->pumpEvents(*this);
-    followOutputScale(*impl_, kContentWidth, contentHeight()); // texts measured this frame see a resize
+    followOutputScale(*impl_, kViewWidth, viewHeight()); // texts measured this frame see a resize
     runPhase(FramePhase::input);
     timers_->update();
     runPhase(FramePhase::timers);
@@ -447,16 +447,16 @@ void Engine::frame() {
     }
     runPhase(FramePhase::transitions);
     std::vector<int> ids;
-    for (auto& kv : enterFrame_) {
+    for (auto& kv : frameListeners_) {
         if (kv.first <= lastEnterFrame) ids.push_back(kv.first);
     }
     for (int id : ids) {
-        auto it = enterFrame_.find(id);
-        if (it == enterFrame_.end()) continue;
+        auto it = frameListeners_.find(id);
+        if (it == frameListeners_.end()) continue;
         auto fn = it->second;
-        guarded("enterFrame listener", [&] { if (fn) fn(); });
+        guarded("frame listener", [&] { if (fn) fn(); });
     }
-    runPhase(FramePhase::enterFrame);
+    runPhase(FramePhase::frameListeners);
     runPhase(FramePhase::physics);
     if (!config_.headless) {
         render();
@@ -494,8 +494,8 @@ void Engine::render() {
     if (!impl_->backend || !impl_->backend->renderer()) return;
     ensureTopLayer();
     SDL_Renderer* r = impl_->backend->renderer();
-    followOutputScale(*impl_, kContentWidth, contentHeight());
-    auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth, contentHeight());
+    followOutputScale(*impl_, kViewWidth, viewHeight());
+    auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth, viewHeight());
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -504,8 +504,8 @@ void Engine::render() {
     ctx.textures = &impl_->textures;
     ctx.pixelsPerUnit = vp.scale;
     ctx.setClip(SDL_Rect{static_cast<int>(std::lround(vp.offX)), static_cast<int>(std::lround(vp.offY)),
-                         static_cast<int>(std::lround(kContentWidth * vp.scale)),
-                         static_cast<int>(std::lround(contentHeight() * vp.scale))});
+                         static_cast<int>(std::lround(kViewWidth * vp.scale)),
+                         static_cast<int>(std::lround(viewHeight() * vp.scale))});
     if (stage_->visible() && stage_->alpha() > 0) {
         Affine toPixels{vp.scale, 0, 0, vp.scale, vp.offX, vp.offY};
         stage_->draw(ctx, toPixels * stage_->localTransform(), stage_->alpha());

@@ -31,7 +31,7 @@ void guarded(const char* what, F&& f) {
 Timers::Timers(const Clock& clock) : clock_(clock), alive_(std::make_shared<bool>(true)) {}
 Timers::~Timers() = default;
 
-TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
                                  Scope* owner) {
     if (delayMs < 0) delayMs = 0;
     if (iterations < 0) iterations = 1;
@@ -50,8 +50,8 @@ TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void(const 
     return TimerId{id};
 }
 
-TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void()> fn, int iterations, Scope* owner) {
-    return performWithDelay(
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void()> fn, int iterations, Scope* owner) {
+    return schedule(
         delayMs, [fn = std::move(fn)](const TimerEvent&) { if (fn) fn(); }, iterations, owner);
 }
 

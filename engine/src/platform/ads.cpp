@@ -53,7 +53,7 @@ void DesktopRewardedVideo::init(const std::string& provider, const std::string& 
 
 void DesktopRewardedVideo::scheduleCache() {
     if (engine_.timers().active(cacheTimer_)) return;
-    cacheTimer_ = engine_.timers().performWithDelay(
+    cacheTimer_ = engine_.timers().schedule(
         options_.cacheDelayMs, [this] { makeAdReady(); }, 1, &scope_);
 }
 
@@ -71,7 +71,7 @@ void DesktopRewardedVideo::show(const std::string&) {
                                                                                answerAd(Answer::skip);
                                                                            }}}});
     emit(adStart(false));
-    countdown_ = engine_.timers().performWithDelay(
+    countdown_ = engine_.timers().schedule(
         1000, [this] { tick(); }, options_.videoSeconds, &scope_);
 }
 

@@ -25,8 +25,8 @@ void logPhase(const Scene& s, const std::string& what) { logLine(s.id() + "-----
 } // namespace
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), root_(newGroup()), scenesLayer_(newGroup()), overlayLayer_(newGroup()),
-      inputBlock_(newGroup()) {
+    : engine_(engine), root_(addGroup()), scenesLayer_(addGroup()), overlayLayer_(addGroup()),
+      inputBlock_(addGroup()) {
     root_->setName("scenes");
     scenesLayer_->setName("sceneViews");
     overlayLayer_->setName("overlayViews");
@@ -76,22 +76,22 @@ Scene* SceneManager::loadedScene(std::string_view id) const {
     return it == loaded_.end() ? nullptr : it->second.get();
 }
 
-void SceneManager::gotoScene(const std::string& id, SceneOptions options) {
+void SceneManager::changeScene(const std::string& id, SceneOptions options) {
     request(Op{OpKind::goTo, id, std::move(options)});
 }
 
-void SceneManager::showOverlay(const std::string& id, SceneOptions options) {
+void SceneManager::openOverlay(const std::string& id, SceneOptions options) {
     request(Op{OpKind::overlay, id, std::move(options)});
 }
 
-void SceneManager::hideOverlay(std::string effect, std::int64_t time) {
+void SceneManager::closeOverlay(std::string effect, std::int64_t time) {
     SceneOptions o;
     o.effect = std::move(effect);
     o.time = time;
     request(Op{OpKind::close, {}, std::move(o)});
 }
 
-void SceneManager::removeScene(const std::string& id) { request(Op{OpKind::remove, id, {}}); }
+void SceneManager::unloadScene(const std::string& id) { request(Op{OpKind::remove, id, {}}); }
 
 void SceneManager::request(Op op) {
     queue_.push_back(std::move(op));
@@ -358,7 +358,7 @@ void SceneManager::startEffect(Effect e) {
 void SceneManager::applyEffect(double p) {
     if (!effect_) return;
     Effect& e = *effect_;
-    const float w = engine_.contentWidth();
+    const float w = engine_.viewWidth();
     auto a = [](const GroupPtr& g, double v) {
         if (g) g->setAlpha(static_cast<float>(v));
     };

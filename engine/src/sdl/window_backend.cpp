@@ -77,7 +77,7 @@ private:
         auto [ow, oh] = output();
         float px = static_cast<float>(wx) * static_cast<float>(ow) / static_cast<float>(std::max(1, ww));
         float py = static_cast<float>(wy) * static_cast<float>(oh) / static_cast<float>(std::max(1, wh));
-        Viewport v = letterbox(ow, oh, engine.contentWidth(), engine.contentHeight());
+        Viewport v = letterbox(ow, oh, engine.viewWidth(), engine.viewHeight());
         cx = (px - v.offX) / v.scale;
         cy = (py - v.offY) / v.scale;
     }

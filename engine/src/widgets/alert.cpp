@@ -93,11 +93,11 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
 void Alerts::State::build(const AlertInfo& info) {
     teardown();
     shown = info.id;
-    const float w = engine.contentWidth(), h = engine.contentHeight();
-    view = newGroup(&layer);
+    const float w = engine.viewWidth(), h = engine.viewHeight();
+    view = addGroup(&layer);
     view->setName("alert");
-    auto veil = newRect(view.get(), w / 2, h / 2, w, h);
-    veil->setFillColor(0, 0, 0, 0.4f);
+    auto veil = addRect(view.get(), w / 2, h / 2, w, h);
+    veil->setFill(0, 0, 0, 0.4f);
     veil->setName("alert_veil");
     veil->addTouchListener([](const TouchEvent&) { return true; }); // modal: nothing beneath reacts
 
@@ -111,8 +111,8 @@ void Alerts::State::build(const AlertInfo& info) {
     body.size = 13;
     body.wrapWidth = kPanelW - 32;
     body.align = TextAlign::center;
-    auto titleText = engine.newText(nullptr, title);
-    auto bodyText = engine.newText(nullptr, body);
+    auto titleText = engine.addText(nullptr, title);
+    auto bodyText = engine.addText(nullptr, body);
     const float titleH = info.title.empty() ? 0 : titleText->height();
     const float bodyH = info.text.empty() ? 0 : bodyText->height();
     const std::size_t n = info.buttons.size();
@@ -121,19 +121,19 @@ void Alerts::State::build(const AlertInfo& info) {
     const float panelH = textH + buttonsH;
     const float top = (h - panelH) / 2, left = (w - kPanelW) / 2;
 
-    auto panel = newRoundedRect(view.get(), w / 2, h / 2, kPanelW, panelH, 14);
-    panel->setFillColor(kPanel);
+    auto panel = addRoundedRect(view.get(), w / 2, h / 2, kPanelW, panelH, 14);
+    panel->setFill(kPanel);
     if (titleH > 0) {
         view->insert(titleText);
         titleText->setPosition(w / 2, top + 20 + titleH / 2);
-        titleText->setFillColor(kInk);
+        titleText->setFill(kInk);
     }
     if (bodyH > 0) {
         view->insert(bodyText);
         bodyText->setPosition(w / 2, top + textH - 20 - bodyH / 2);
-        bodyText->setFillColor(kInk);
+        bodyText->setFill(kInk);
     }
-    newRect(view.get(), w / 2, top + textH, kPanelW, 1)->setFillColor(kDivider);
+    addRect(view.get(), w / 2, top + textH, kPanelW, 1)->setFill(kDivider);
 
     std::weak_ptr<State> weak = weak_from_this();
     for (std::size_t i = 0; i < n; ++i) {
@@ -141,17 +141,17 @@ void Alerts::State::build(const AlertInfo& info) {
         const float bw = n == 2 ? kPanelW / 2 : kPanelW;
         const float bx = n == 2 ? left + bw * (static_cast<float>(i) + 0.5f) : w / 2;
         const float by = top + textH + (n == 3 ? kButtonH * (static_cast<float>(i) + 0.5f) : kButtonH / 2);
-        auto g = newGroup(view.get());
+        auto g = addGroup(view.get());
         g->setName("alert_button_" + std::to_string(i + 1));
-        auto face = newRect(g.get(), bx, by, bw, kButtonH);
-        face->setFillColor(kClear);
+        auto face = addRect(g.get(), bx, by, bw, kButtonH);
+        face->setFill(kClear);
         TextOptions label;
         label.text = info.buttons[i];
         label.size = 16;
         label.align = TextAlign::center;
-        engine.newText(g.get(), label, bx, by)->setFillColor(kAction);
-        if (n == 2 && i == 1) newRect(view.get(), left + bw, by, 1, kButtonH)->setFillColor(kDivider);
-        if (n == 3 && i > 0) newRect(view.get(), w / 2, by - kButtonH / 2, kPanelW, 1)->setFillColor(kDivider);
+        engine.addText(g.get(), label, bx, by)->setFill(kAction);
+        if (n == 2 && i == 1) addRect(view.get(), left + bw, by, 1, kButtonH)->setFill(kDivider);
+        if (n == 3 && i > 0) addRect(view.get(), w / 2, by - kButtonH / 2, kPanelW, 1)->setFill(kDivider);
         const AlertId id = info.id;
         const int index = static_cast<int>(i) + 1;
         std::weak_ptr<RectShape> faceWeak = face;
@@ -165,17 +165,17 @@ void Alerts::State::build(const AlertInfo& info) {
             switch (ev.phase) {
             case TouchPhase::began:
                 st->engine.setFocus(self, ev.id);
-                f->setFillColor(kPressed);
+                f->setFill(kPressed);
                 break;
-            case TouchPhase::moved: f->setFillColor(over ? kPressed : kClear); break;
+            case TouchPhase::moved: f->setFill(over ? kPressed : kClear); break;
             case TouchPhase::ended:
                 st->engine.setFocus(nullptr, ev.id);
-                f->setFillColor(kClear);
+                f->setFill(kClear);
                 if (over) st->finish(id, index, false, true);
                 break;
             case TouchPhase::cancelled:
                 st->engine.setFocus(nullptr, ev.id);
-                f->setFillColor(kClear);
+                f->setFill(kClear);
                 break;
             }
             return true;
@@ -184,7 +184,7 @@ void Alerts::State::build(const AlertInfo& info) {
     // The back key does not dismiss an alert, and nothing beneath it sees the key while it
     // is up: renewed before each frame's events and after each frame's app code.
     blockBack();
-    for (FramePhase p : {FramePhase::network, FramePhase::enterFrame}) {
+    for (FramePhase p : {FramePhase::network, FramePhase::frameListeners}) {
         hooks.push_back(engine.addFrameHook(p, [weak] {
             if (auto st = weak.lock(); st && st->backListener) st->blockBack();
         }));

@@ -23,18 +23,18 @@ Scroller::Scroller(Engine& engine, ScrollerConfig cfg) : engine_(engine), cfg_(s
     cfg_.height = std::max(0.0f, cfg_.height);
     setPosition(cfg_.left, cfg_.top);
     setClip(Rect{0, 0, cfg_.width, cfg_.height});
-    auto bg = newRect(this, cfg_.width / 2, cfg_.height / 2, cfg_.width, cfg_.height);
+    auto bg = addRect(this, cfg_.width / 2, cfg_.height / 2, cfg_.width, cfg_.height);
     if (cfg_.background) {
-        bg->setFillColor(*cfg_.background);
+        bg->setFill(*cfg_.background);
     } else {
-        bg->setFillColor(Color{0, 0, 0, 0});
+        bg->setFill(Color{0, 0, 0, 0});
         bg->setHitTestable(true); // transparent, yet a touch on empty space still scrolls
     }
-    content_ = newGroup(this);
+    content_ = addGroup(this);
     setScrollSize(cfg_.scrollWidth, cfg_.scrollHeight);
     addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
     lastTick_ = engine_.clock().now();
-    engine_.addEnterFrame([this] { tick(); }, &scope_);
+    engine_.addFrameListener([this] { tick(); }, &scope_);
 }
 
 Scroller::~Scroller() { scope_.end(); }
@@ -273,7 +273,7 @@ void Scroller::emit(ScrollEvent ev) {
 
 ScrollView::ScrollView(Engine& engine, ScrollerConfig cfg) : Scroller(engine, std::move(cfg)) {}
 
-ScrollViewPtr newScrollView(Engine& engine, Group* parent, ScrollerConfig cfg) {
+ScrollViewPtr addScrollView(Engine& engine, Group* parent, ScrollerConfig cfg) {
     const std::string id = cfg.id;
     auto s = std::make_shared<ScrollView>(engine, std::move(cfg));
     s->setName(widgetName(parent, id, "", "scrollView"));

@@ -79,14 +79,14 @@ std::string lower(std::string s) {
 
 SystemUi::SystemUi(Engine& engine)
     : engine_(engine), input_(std::make_unique<Input>()), alive_(std::make_shared<bool>(true)) {
-    layer_ = newGroup(&engine_.topLayer());
+    layer_ = addGroup(&engine_.topLayer());
     layer_->setName("systemUi");
     indicator_ = std::make_unique<ActivityIndicator>(engine_, *layer_);
-    alertLayer_ = newGroup(layer_.get());
+    alertLayer_ = addGroup(layer_.get());
     alerts_ = std::make_unique<Alerts>(engine_, *alertLayer_);
     engine_.addPlatformListener([this](const PlatformEvent& ev) { return onPlatformEvent(ev); }, &scope_);
     engine_.addFrameHook(FramePhase::input, [this] { applyInput(); }, &scope_);
-    engine_.addFrameHook(FramePhase::enterFrame, [this] { keepOnTop(); }, &scope_);
+    engine_.addFrameHook(FramePhase::frameListeners, [this] { keepOnTop(); }, &scope_);
     if (!engine_.headless() && engine_.ok()) {
         // Desktop SDL starts with text input on; it is on only while a field has the keyboard.
         SDL_StopTextInput();
@@ -195,7 +195,7 @@ void SystemUi::updateTextInputRect() {
     SDL_GetWindowSize(win, &ww, &wh);
     if (!r || SDL_GetRendererOutputSize(r, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     // Content units -> output pixels (letter-boxed) -> window points.
-    const float cw = engine_.contentWidth(), ch = engine_.contentHeight();
+    const float cw = engine_.viewWidth(), ch = engine_.viewHeight();
     const float scale = std::min(static_cast<float>(ow) / cw, static_cast<float>(oh) / ch);
     const float offX = (static_cast<float>(ow) - cw * scale) / 2, offY = (static_cast<float>(oh) - ch * scale) / 2;
     const float kx = static_cast<float>(ww) / static_cast<float>(ow), ky = static_cast<float>(wh) / static_cast<float>(oh);

@@ -106,12 +106,12 @@ void TableView::build(int index) {
     }
     if (!slot) {
         Slot s;
-        s.view = newGroup(&content());
-        s.bg = newRect(s.view.get(), 0, 0, 1, 1);
+        s.view = addGroup(&content());
+        s.bg = addRect(s.view.get(), 0, 0, 1, 1);
         s.bg->setAnchor(0, 0);
-        s.line = newRect(s.view.get(), 0, 0, 1, 1);
+        s.line = addRect(s.view.get(), 0, 0, 1, 1);
         s.line->setAnchor(0, 1);
-        s.custom = newGroup(s.view.get());
+        s.custom = addGroup(s.view.get());
         slots_.push_back(std::move(s));
         slot = &slots_.back();
     }
@@ -119,10 +119,10 @@ void TableView::build(int index) {
     slot->view->setVisible(true);
     slot->view->setPosition(0, r.top);
     slot->bg->setSize(viewWidth(), r.opts.height);
-    slot->bg->setFillColor(r.opts.rowColor);
+    slot->bg->setFill(r.opts.rowColor);
     slot->line->setPosition(0, r.opts.height);
     slot->line->setSize(viewWidth(), 1);
-    slot->line->setFillColor(r.opts.lineColor);
+    slot->line->setFill(r.opts.lineColor);
     slot->line->setVisible(r.opts.lineColor.a > 0);
     ++renders_;
     if (opts_.onRowRender) {
@@ -158,7 +158,7 @@ void TableView::touchEnded(const TouchEvent& ev, bool cancelled) {
     pressed_ = 0;
 }
 
-TableViewPtr newTableView(Engine& engine, Group* parent, TableViewOptions opts) {
+TableViewPtr addTableView(Engine& engine, Group* parent, TableViewOptions opts) {
     const std::string id = opts.id;
     auto t = std::make_shared<TableView>(engine, std::move(opts));
     t->setName(widgetName(parent, id, "", "tableView"));

@@ -27,15 +27,15 @@ SceneOptions opts(std::string effect, std::int64_t time, bool modal = false) {
 }
 
 // A labelled button: a group with a rectangle and a text, answering on "ended".
-void addButton(Scene& s, const std::string& name, const std::string& label, float y,
+void putButton(Scene& s, const std::string& name, const std::string& label, float y,
                std::function<void()> onTap) {
-    auto g = newGroup(&s.view());
+    auto g = addGroup(&s.view());
     g->setName(name);
-    newRect(g.get(), 160, y, 160, 40)->setFillColor(0.3f, 0.3f, 0.3f);
+    addRect(g.get(), 160, y, 160, 40)->setFill(0.3f, 0.3f, 0.3f);
     TextOptions t;
     t.text = label;
     t.size = 16;
-    s.engine().newText(g.get(), t, 160, y);
+    s.engine().addText(g.get(), t, 160, y);
     g->addTouchListener(
         [onTap = std::move(onTap)](const TouchEvent& e) {
             if (e.phase == TouchPhase::ended) onTap();
@@ -56,15 +56,15 @@ class TestScene : public Scene {
 };
 
 void fullScreen(Scene& s, float r, float g, float b) {
-    auto bg = newRect(&s.view(), 160, s.engine().contentHeight() / 2, 320, s.engine().contentHeight());
-    bg->setFillColor(r, g, b);
+    auto bg = addRect(&s.view(), 160, s.engine().viewHeight() / 2, 320, s.engine().viewHeight());
+    bg->setFill(r, g, b);
 }
 
 void addTitle(Scene& s, const std::string& text) {
     TextOptions t;
     t.text = text;
     t.size = 20;
-    s.engine().newText(&s.view(), t, 160, 60);
+    s.engine().addText(&s.view(), t, 160, 60);
 }
 
 // First member of the harness, so that the console stays quiet until the scenes are gone.
@@ -94,10 +94,10 @@ struct Harness {
             return std::make_unique<TestScene>([this](TestScene& s) {
                 fullScreen(s, 0, 0, 1);
                 addTitle(s, "MENU");
-                addButton(s, "play_button", "JUGAR", 300,
-                          [&s] { s.manager().gotoScene("test/game", opts("fromRight", 400)); });
-                addButton(s, "broken_button", "ROTO", 400, [] { throw std::runtime_error("broken"); });
-                auto secret = newRect(&s.view(), 300, 20, 40, 40);
+                putButton(s, "play_button", "JUGAR", 300,
+                          [&s] { s.manager().changeScene("test/game", opts("fromRight", 400)); });
+                putButton(s, "broken_button", "ROTO", 400, [] { throw std::runtime_error("broken"); });
+                auto secret = addRect(&s.view(), 300, 20, 40, 40);
                 secret->setName("secret_area");
                 secret->setAlpha(0);
                 secret->setHitTestable(true);
@@ -110,19 +110,19 @@ struct Harness {
             return std::make_unique<TestScene>([](TestScene& s) {
                 fullScreen(s, 1, 0, 0);
                 addTitle(s, "GAME");
-                addButton(s, "pause_button", "PAUSA", 300,
-                          [&s] { s.manager().showOverlay("test/pause", opts("fade", 300, true)); });
+                putButton(s, "pause_button", "PAUSA", 300,
+                          [&s] { s.manager().openOverlay("test/pause", opts("fade", 300, true)); });
             });
         });
         scenes.registerScene("test/pause", [] {
             return std::make_unique<TestScene>([](TestScene& s) {
                 TextOptions t;
                 t.text = "PAUSED";
-                s.engine().newText(&s.view(), t, 160, 200);
-                addButton(s, "resume_button", "SEGUIR", 250, [&s] { s.manager().hideOverlay("fade", 300); });
+                s.engine().addText(&s.view(), t, 160, 200);
+                putButton(s, "resume_button", "SEGUIR", 250, [&s] { s.manager().closeOverlay("fade", 300); });
             });
         });
-        scenes.gotoScene("test/menu");
+        scenes.changeScene("test/menu");
     }
     ~Harness() { fs::remove_all(dir); }
     bool reported(const std::string& prefix) const {
@@ -269,17 +269,17 @@ const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& n
 TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
     Harness h;
     Group& view = h.scenes.currentScene()->view();
-    auto box = newRect(&view, 100, 200, 40, 20);
+    auto box = addRect(&view, 100, 200, 40, 20);
     box->setName("box");
     box->setAlpha(0.5f);
     TextOptions t;
     t.text = "OCULTO";
-    auto hidden = h.engine.newText(&view, t, 160, 300);
+    auto hidden = h.engine.addText(&view, t, 160, 300);
     hidden->setName("hidden_label");
     hidden->setVisible(false);
     // Hidden outright (not only transparent), yet touchable: the script still reaches it.
     int hiddenTaps = 0;
-    auto area = newRect(&view, 40, 500, 60, 60);
+    auto area = addRect(&view, 40, 500, 60, 60);
     area->setName("hidden_area");
     area->setVisible(false);
     area->setHitTestable(true);
@@ -313,7 +313,7 @@ TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
 TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
     Harness h;
     std::vector<std::string> seen;
-    auto pad = newRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
+    auto pad = addRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
     pad->addTouchListener([&](const TouchEvent& e) {
         seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) +
                        "," + std::to_string(static_cast<int>(e.y)));

@@ -26,7 +26,7 @@ EngineConfig headless() {
 TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
     Engine e(headless());
     std::vector<std::int64_t> seen;
-    e.addEnterFrame([&] { seen.push_back(e.clock().now()); });
+    e.addFrameListener([&] { seen.push_back(e.clock().now()); });
     e.runFrames(4);
     EXPECT_EQ(seen, (std::vector<std::int64_t>{33, 67, 100, 133}));
     e.runFrames(26);
@@ -45,9 +45,9 @@ TEST(FrameClock, PhasesRunInOrder) {
     e.addFrameHook(P::network, [&] { order += "N"; });
     e.addFrameHook(P::render, [&] { order += "R"; });
     e.addFrameHook(P::input, [&] { order += "I"; });
-    e.addEnterFrame([&] { order += "E"; });
-    e.timers().performWithDelay(0, [&] { order += "T"; });
-    auto box = engine::newRect(&e.stage(), 0, 0, 1, 1);
+    e.addFrameListener([&] { order += "E"; });
+    e.timers().schedule(0, [&] { order += "T"; });
+    auto box = engine::addRect(&e.stage(), 0, 0, 1, 1);
     TransitionParams p;
     p.time = 10;
     p.x = 5;
@@ -76,7 +76,7 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
         Engine e(headless());
         std::vector<std::int64_t> times;
         std::vector<int> counts;
-        e.timers().performWithDelay(
+        e.timers().schedule(
             c.delay,
             [&](const engine::TimerEvent& ev) {
                 times.push_back(e.clock().now());
@@ -93,7 +93,7 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     Engine e(headless());
     auto& t = e.timers();
     int a = 0, b = 0;
-    auto ida = t.performWithDelay(100, [&] { ++a; }, 1);
+    auto ida = t.schedule(100, [&] { ++a; }, 1);
     e.advance(200);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(t.active(ida));
@@ -101,13 +101,13 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     t.cancel(ida);
 
     engine::TimerId idb;
-    idb = t.performWithDelay(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, 0);
+    idb = t.schedule(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, 0);
     e.advance(1000);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(t.count(), 0u);
 
     int c = 0;
-    auto idc = t.performWithDelay(100, [&] { ++c; }, 0);
+    auto idc = t.schedule(100, [&] { ++c; }, 0);
     e.advance(250);
     t.cancel(idc);
     e.advance(1000);
@@ -117,7 +117,7 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
 TEST(Timers, PauseKeepsTheRemainingTime) {
     Engine e(headless());
     std::vector<std::int64_t> at;
-    auto id = e.timers().performWithDelay(300, [&] { at.push_back(e.clock().now()); }, 1);
+    auto id = e.timers().schedule(300, [&] { at.push_back(e.clock().now()); }, 1);
     e.advance(100);                    // 100 elapsed, 200 remain
     e.timers().pause(id);
     EXPECT_TRUE(e.timers().paused(id));
@@ -131,9 +131,9 @@ TEST(Timers, PauseKeepsTheRemainingTime) {
 TEST(Timers, TimerAddedByATimerWaitsForTheNextFrame) {
     Engine e(headless());
     std::vector<std::int64_t> at;
-    e.timers().performWithDelay(33, [&] {
+    e.timers().schedule(33, [&] {
         at.push_back(e.clock().now());
-        e.timers().performWithDelay(0, [&] { at.push_back(e.clock().now()); });
+        e.timers().schedule(0, [&] { at.push_back(e.clock().now()); });
     });
     e.runFrames(3);
     EXPECT_EQ(at, (std::vector<std::int64_t>{33, 67}));
@@ -142,7 +142,7 @@ TEST(Timers, TimerAddedByATimerWaitsForTheNextFrame) {
 TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
     Engine e(headless());
     for (Easing easing : {Easing::linear, Easing::outExpo, Easing::inOutQuad, Easing::inCubic, Easing::inOutSine}) {
-        auto r = engine::newRect(&e.stage(), 10, 20, 30, 40);
+        auto r = engine::addRect(&e.stage(), 10, 20, 30, 40);
         int starts = 0, completes = 0;
         TransitionParams p;
         p.time = 250;
@@ -183,7 +183,7 @@ TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
 
 TEST(Transitions, LinearMidpointAndFrom) {
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams p;
     p.time = 1000;
     p.x = 300;
@@ -191,7 +191,7 @@ TEST(Transitions, LinearMidpointAndFrom) {
     e.advance(500);
     EXPECT_NEAR(r->x(), 150, 0.01);
 
-    auto f = engine::newRect(&e.stage(), 50, 0, 10, 10);
+    auto f = engine::addRect(&e.stage(), 50, 0, 10, 10);
     TransitionParams q;
     q.time = 100;
     q.alpha = 0;
@@ -222,8 +222,8 @@ TEST(Transitions, EasingCurvesHitTheirEnds) {
 
 TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
     Engine e(headless());
-    auto a = engine::newRect(&e.stage(), 0, 0, 10, 10);
-    auto b = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto a = engine::addRect(&e.stage(), 0, 0, 10, 10);
+    auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int completes = 0;
     auto mk = [&](float x) {
         TransitionParams p;
@@ -275,7 +275,7 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
     };
 
     // Cancelled by its own start: nothing moves, no completion.
-    auto a = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto a = engine::addRect(&e.stage(), 0, 0, 10, 10);
     engine::TransitionId selfId;
     TransitionParams pa = params(50);
     pa.onStart = [&](engine::DisplayObject&) {
@@ -285,15 +285,15 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
     selfId = e.transitions().to(a, pa);
 
     // Its object removed by its own start: dropped without a completion.
-    auto b = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams pb = params(50);
     pb.onStart = [](engine::DisplayObject& o) { o.removeSelf(); };
     e.transitions().to(b, pb);
 
     // A completion that cancels everything, its own finished transition included, stops
     // a longer one still running on another object.
-    auto c = engine::newRect(&e.stage(), 0, 0, 10, 10);
-    auto d = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto c = engine::addRect(&e.stage(), 0, 0, 10, 10);
+    auto d = engine::addRect(&e.stage(), 0, 0, 10, 10);
     engine::TransitionId cId;
     TransitionParams pc = params(30);
     pc.onComplete = [&](engine::DisplayObject& o) {
@@ -318,7 +318,7 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
 
 TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int completes = 0;
     TransitionParams p;
     p.time = 100;
@@ -338,8 +338,8 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
     EXPECT_TRUE(r->removed());
 
     // A removed object (or one whose group was removed) stops, without callbacks.
-    auto g = engine::newGroup(&e.stage());
-    auto child = engine::newRect(g.get(), 0, 0, 10, 10);
+    auto g = engine::addGroup(&e.stage());
+    auto child = engine::addRect(g.get(), 0, 0, 10, 10);
     TransitionParams q;
     q.time = 100;
     q.x = 50;
@@ -357,10 +357,10 @@ TEST(EnterFrame, AddedListenersStartNextFrameAndMayRemoveThemselves) {
     Engine e(headless());
     std::vector<std::string> log;
     int self = 0;
-    self = e.addEnterFrame([&] {
+    self = e.addFrameListener([&] {
         log.push_back("a");
-        e.removeEnterFrame(self);
-        e.addEnterFrame([&] { log.push_back("b"); });
+        e.removeFrameListener(self);
+        e.addFrameListener([&] { log.push_back("b"); });
     });
     e.runFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
@@ -368,12 +368,12 @@ TEST(EnterFrame, AddedListenersStartNextFrameAndMayRemoveThemselves) {
 
 TEST(Scope, EndingDropsEverythingItRegistered) {
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int timer = 0, frame = 0, done = 0, hook = 0, platform = 0, touch = 0;
     {
         engine::Scope s;
-        e.timers().performWithDelay(100, [&] { ++timer; }, 0, &s);
-        e.addEnterFrame([&] { ++frame; }, &s);
+        e.timers().schedule(100, [&] { ++timer; }, 0, &s);
+        e.addFrameListener([&] { ++frame; }, &s);
         e.addFrameHook(engine::FramePhase::physics, [&] { ++hook; }, &s);
         e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, &s);
         r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, &s);
@@ -406,9 +406,9 @@ TEST(Scope, OutlivingTheEngineIsHarmless) {
     engine::Scope s;
     {
         Engine e(headless());
-        e.timers().performWithDelay(100, [] {}, 0, &s);
-        e.addEnterFrame([] {}, &s);
-        auto r = engine::newRect(&e.stage(), 0, 0, 1, 1);
+        e.timers().schedule(100, [] {}, 0, &s);
+        e.addFrameListener([] {}, &s);
+        auto r = engine::addRect(&e.stage(), 0, 0, 1, 1);
         e.transitions().to(r, TransitionParams{}, &s);
     }
     s.end(); // must not reach the destroyed engine (the sanitizers catch it)
@@ -420,8 +420,8 @@ TEST(Listeners, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
     int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
     engine::setLogToStdout(false);
     int after = 0;
-    e.timers().performWithDelay(0, [] { throw std::runtime_error("boom"); });
-    e.addEnterFrame([&] { ++after; });
+    e.timers().schedule(0, [] { throw std::runtime_error("boom"); });
+    e.addFrameListener([&] { ++after; });
     e.runFrames(2);
     engine::removeLogSink(sink);
     engine::setLogToStdout(true);

@@ -25,11 +25,11 @@ struct TouchFixture : ::testing::Test {
 };
 
 TEST_F(TouchFixture, TopmostListenerUnderThePointWinsAndNonListenersAreTransparent) {
-    auto back = engine::newRect(&e.stage(), 100, 100, 200, 200);
+    auto back = engine::addRect(&e.stage(), 100, 100, 200, 200);
     back->setName("back");
-    auto front = engine::newRect(&e.stage(), 100, 100, 50, 50);
+    auto front = engine::addRect(&e.stage(), 100, 100, 50, 50);
     front->setName("front");
-    auto label = engine::newRect(&e.stage(), 100, 100, 50, 50); // no listener, on top
+    auto label = engine::addRect(&e.stage(), 100, 100, 50, 50); // no listener, on top
     label->setName("label");
     listen(back, true);
     listen(front, true);
@@ -47,7 +47,7 @@ TEST_F(TouchFixture, TopmostListenerUnderThePointWinsAndNonListenersAreTranspare
 }
 
 TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
-    auto r = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    auto r = engine::addRect(&e.stage(), 50, 50, 40, 40);
     r->setName("r");
     listen(r, true);
     struct Case {
@@ -57,7 +57,7 @@ TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
         bool groupVisible;
         bool hit;
     };
-    auto g = engine::newGroup(&e.stage());
+    auto g = engine::addGroup(&e.stage());
     g->insert(r);
     for (const Case& c : std::vector<Case>{{true, 1, false, true, true},
                                            {false, 1, false, true, false},
@@ -76,12 +76,12 @@ TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
 }
 
 TEST_F(TouchFixture, BubblesToParentsUntilTaken) {
-    auto outer = engine::newGroup(&e.stage());
+    auto outer = engine::addGroup(&e.stage());
     outer->setName("outer");
-    auto inner = engine::newGroup(outer.get());
+    auto inner = engine::addGroup(outer.get());
     inner->setName("inner");
     inner->setPosition(100, 100); // nested offsets: the button sits at 110, 120 in content
-    auto button = engine::newRect(inner.get(), 10, 20, 20, 20);
+    auto button = engine::addRect(inner.get(), 10, 20, 20, 20);
     button->setName("button");
     listen(button, false);
     listen(inner, false);
@@ -94,9 +94,9 @@ TEST_F(TouchFixture, BubblesToParentsUntilTaken) {
 }
 
 TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
-    auto a = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    auto a = engine::addRect(&e.stage(), 50, 50, 40, 40);
     a->setName("a");
-    auto b = engine::newRect(&e.stage(), 200, 50, 40, 40);
+    auto b = engine::addRect(&e.stage(), 200, 50, 40, 40);
     b->setName("b");
     a->addTouchListener([&](const TouchEvent& ev) {
         log.push_back("a:" + std::string(engine::touchPhaseName(ev.phase)) + "@" + std::to_string(int(ev.x)) +
@@ -116,14 +116,14 @@ TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
 }
 
 TEST_F(TouchFixture, ModalBlockerTakesEveryTouchBeneathIt) {
-    auto under = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    auto under = engine::addRect(&e.stage(), 50, 50, 40, 40);
     under->setName("under");
     listen(under, true);
-    auto overlay = engine::newGroup(&e.stage());
-    auto ok = engine::newRect(overlay.get(), 200, 200, 40, 40);
+    auto overlay = engine::addGroup(&e.stage());
+    auto ok = engine::addRect(overlay.get(), 200, 200, 40, 40);
     ok->setName("ok");
     listen(ok, true);
-    auto toast = engine::newRect(&e.topLayer(), 160, 400, 40, 40);
+    auto toast = engine::addRect(&e.topLayer(), 160, 400, 40, 40);
     toast->setName("toast");
     listen(toast, true);
     e.setModalBlocker(overlay);
@@ -138,8 +138,8 @@ TEST_F(TouchFixture, ModalBlockerTakesEveryTouchBeneathIt) {
 }
 
 TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
-    auto g = engine::newGroup(&e.stage());
-    auto r = engine::newRect(g.get(), 50, 50, 40, 40);
+    auto g = engine::addGroup(&e.stage());
+    auto r = engine::addRect(g.get(), 50, 50, 40, 40);
     std::weak_ptr<engine::DisplayObject> weak = r;
     int calls = 0;
     r->addTouchListener([&](const TouchEvent& ev) {
@@ -158,11 +158,11 @@ TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
 }
 
 TEST_F(TouchFixture, RotatedAndScaledObjectsHitByTheirShape) {
-    auto bar = engine::newRect(&e.stage(), 160, 200, 100, 10);
+    auto bar = engine::addRect(&e.stage(), 160, 200, 100, 10);
     bar->setRotation(90); // now 10 wide, 100 tall
     bar->setName("bar");
     listen(bar, true);
-    auto dot = engine::newCircle(&e.stage(), 50, 400, 20);
+    auto dot = engine::addCircle(&e.stage(), 50, 400, 20);
     dot->setName("dot");
     listen(dot, true);
     struct Case {
@@ -179,9 +179,9 @@ TEST_F(TouchFixture, RotatedAndScaledObjectsHitByTheirShape) {
 }
 
 TEST_F(TouchFixture, ClippingGroupsHideTouchesOutsideTheirArea) {
-    auto box = engine::newContainer(&e.stage(), 100, 100);
+    auto box = engine::addContainer(&e.stage(), 100, 100);
     box->setPosition(160, 160); // clips to 110..210
-    auto wide = engine::newRect(box.get(), 0, 0, 300, 20);
+    auto wide = engine::addRect(box.get(), 0, 0, 300, 20);
     wide->setName("wide");
     listen(wide, true);
     EXPECT_EQ(e.hitTest(200, 160), wide.get());

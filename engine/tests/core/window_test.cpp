@@ -37,7 +37,7 @@ TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     std::vector<std::string> got;
-    auto r = engine::newRect(&e.stage(), 160, 240, 100, 100);
+    auto r = engine::addRect(&e.stage(), 160, 240, 100, 100);
     r->addTouchListener([&](const engine::TouchEvent& ev) {
         got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
                       std::to_string(int(ev.y)));
@@ -133,8 +133,8 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
         cfg.screenH = 960;
         engine::Engine ref(cfg);
         ASSERT_TRUE(ref.ok());
-        auto t = ref.newText(&ref.stage(), hola, 160, 240);
-        t->setFillColor(1, 1, 1);
+        auto t = ref.addText(&ref.stage(), hola, 160, 240);
+        t->setFill(1, 1, 1);
         refWidth = t->width();
         ASSERT_TRUE(ref.saveScreenshot(dir / "ref.png"));
     }
@@ -149,9 +149,9 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     ASSERT_NE(w, nullptr);
     SDL_SetWindowSize(w, 320, 480);
     e.frame();
-    auto shown = e.newText(&e.stage(), hola, 160, 240);
-    shown->setFillColor(1, 1, 1);
-    auto offStage = e.newText(nullptr, hola);
+    auto shown = e.addText(&e.stage(), hola, 160, 240);
+    shown->setFill(1, 1, 1);
+    auto offStage = e.addText(nullptr, hola);
     EXPECT_GT(offStage->width(), 0);
     e.frame();
     ASSERT_EQ(shown->rasterCount(), 1);

@@ -13,7 +13,7 @@ TEST(FrameHooks, TheFrameLoopStepsTheWorldUntilItsOwnerEnds) {
     engine::Engine eng;
     engine::PhysicsWorld world;
     world.start();
-    auto ball = engine::newCircle(&eng.stage(), 100, 0, 5);
+    auto ball = engine::addCircle(&eng.stage(), 100, 0, 5);
     ASSERT_TRUE(world.addBody(ball, engine::BodyOptions::circle(5)));
     auto scene = std::make_unique<engine::Scope>();
     world.hookInto(eng, scene.get());

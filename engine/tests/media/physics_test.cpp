@@ -190,7 +190,7 @@ TEST(PhysicsWorldLife, AListenerMayDestroyTheWorldMidDelivery) {
 
 TEST_F(World, BodiesGoWithTheirObjects) {
     world.setGravity(0, 0);
-    auto view = engine::newGroup();
+    auto view = engine::addGroup();
     auto inGroup = dot("inGroup", 100, 100);
     view->insert(inGroup);
     auto removed = dot("removed", 200, 100);

@@ -143,7 +143,7 @@ TEST_F(Commands, AWaitingCommandAnswersWhatTheAppAsksForLater) {
     std::vector<TransactionState> states;
     store.init("google", app, [&](const Transaction& t) { states.push_back(t.state); });
     // The app asks 200 ms after the command starts waiting (the store's deferral).
-    engine->timers().performWithDelay(200, [&] { store.purchase({"10"}); });
+    engine->timers().schedule(200, [&] { store.purchase({"10"}); });
     EXPECT_TRUE(au.run("store cancel").ok);
     frames();
     EXPECT_EQ(states, std::vector<TransactionState>{TransactionState::cancelled});

@@ -194,7 +194,7 @@ TEST_F(Facebook, SandboxLogInDialogButtonsReachTheLogInEvents) {
 
 TEST_F(Facebook, SandboxDialogTakesEveryTouchBeneathIt) {
     int beneath = 0;
-    auto under = engine::newRect(&engine->stage(), 160, 240, 320, 480);
+    auto under = engine::addRect(&engine->stage(), 160, 240, 320, 480);
     under->addTouchListener([&](const engine::TouchEvent&) {
         ++beneath;
         return true;

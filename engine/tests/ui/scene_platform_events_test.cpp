@@ -48,14 +48,14 @@ TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
             return false;
         });
 
-        scenes.gotoScene("round");
+        scenes.changeScene("round");
         EXPECT_FALSE(engine.injectPlatformEvent(key("down")));
         EXPECT_TRUE(engine.injectPlatformEvent(key("up")));
         EXPECT_EQ(seen, (std::vector<std::string>{"round down", "round up"}));
         EXPECT_EQ(appWide, std::vector<std::string>{"down"}); // the consumed "up" stopped at the scene
 
-        scenes.removeScene("round");
-        scenes.gotoScene("list");
+        scenes.unloadScene("round");
+        scenes.changeScene("list");
         seen.clear();
         appWide.clear();
         // Nobody takes it: nothing happens, the app goes on.

@@ -77,7 +77,7 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
     std::vector<std::string> seen;
     TextFieldOptions o;
     o.listener = [&](const TextFieldEvent& ev) { seen.push_back(ev.phase + " " + ev.text); };
-    auto f = newTextField(*ui, &e->stage(), o, 160, 100);
+    auto f = addTextField(*ui, &e->stage(), o, 160, 100);
     ui->setKeyboardFocus(f);
     EXPECT_EQ(host->run("type \"Peña B\""), "");
     EXPECT_EQ(host->run("submit"), "");
@@ -89,7 +89,7 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
 
 TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
     std::string pressed;
-    e->timers().performWithDelay(500, [&] {
+    e->timers().schedule(500, [&] {
         ui->showAlert("¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
                       [&](const AlertEvent& ev) { pressed = ev.button; });
     });
@@ -108,7 +108,7 @@ TEST_F(CommandsTest, PickTurnsAColumnOfTheOpenPicker) {
     EXPECT_EQ(host->run("pick 1 Abril"), "no picker wheel is shown");
     PickerWheelOptions o;
     o.columns = {{{"Enero", "Febrero", "Marzo", "Abril"}, 1}, {{"1", "2", "3"}, 1}};
-    auto p = newPickerWheel(*e, &e->stage(), o);
+    auto p = addPickerWheel(*e, &e->stage(), o);
     EXPECT_EQ(host->run("pick 1 Abril"), "");
     EXPECT_EQ(host->run("pick 2 3"), "");
     EXPECT_EQ(p->values()[0].value, "Abril");

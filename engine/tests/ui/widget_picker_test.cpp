@@ -21,7 +21,7 @@ struct PickerTest : WidgetTest {
         PickerWheelOptions o;
         o.top = top;
         o.columns = std::move(cols);
-        return newPickerWheel(*e, &e->stage(), o);
+        return addPickerWheel(*e, &e->stage(), o);
     }
     void settle() { e->advance(3000); }
 };

@@ -124,7 +124,7 @@ TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
 
 TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
     int floorTouches = 0, keys = 0;
-    auto floor = newRect(&e->stage(), 160, 284, 320, 568);
+    auto floor = addRect(&e->stage(), 160, 284, 320, 568);
     floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; });
     e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; });
     ui->setActivityIndicator(true);
@@ -137,7 +137,7 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
 
     ui->showAlert("Error", "sobre el indicador", {"OK"}, record("A"));
     // A toast added to the stage layer later stays beneath the native layer.
-    newRect(&e->topLayer(), 160, 284, 100, 30);
+    addRect(&e->topLayer(), 160, 284, 100, 30);
     e->frame();
     EXPECT_EQ(e->topLayer().children().back().get(), &ui->layer());
     auto ok = buttonAt("OK");
@@ -154,13 +154,13 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
     auto sheet = std::make_shared<SystemSheet>();
     e->topLayer().insert(sheet);
     int sheetTouches = 0;
-    auto face = newRect(sheet.get(), 160, 284, 320, 568);
+    auto face = addRect(sheet.get(), 160, 284, 320, 568);
     face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; });
     ui->setActivityIndicator(true);
     ui->showAlert("Error", "", {"OK"});
     auto later = std::make_shared<SystemSheet>();
     e->topLayer().insert(later);
-    newRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
+    addRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
     e->frame();
     const auto& top = e->topLayer().children();
     ASSERT_GE(top.size(), 3u);
@@ -178,7 +178,7 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
 
 TEST_F(SystemUiTest, TimersRunUnderAnAlert) {
     int fired = 0;
-    e->timers().performWithDelay(100, [&] { ++fired; }, 0);
+    e->timers().schedule(100, [&] { ++fired; }, 0);
     ui->showAlert("Aviso", "", {"OK"});
     e->advance(1000);
     EXPECT_GE(fired, 9);
@@ -210,7 +210,7 @@ TEST_F(SystemUiTest, OpensOnlyWebAndMailAddresses) {
 struct SmallWidgetTest : WidgetTest {};
 
 TEST_F(SmallWidgetTest, SpinnerStepsEveryFiftyMsWhileStarted) {
-    auto s = newSpinner(*e, &e->stage(), {}, 160, 284);
+    auto s = addSpinner(*e, &e->stage(), {}, 160, 284);
     e->advance(200);
     EXPECT_EQ(s->face().rotation(), 0);
     s->start();
@@ -222,7 +222,7 @@ TEST_F(SmallWidgetTest, SpinnerStepsEveryFiftyMsWhileStarted) {
 }
 
 TEST_F(SmallWidgetTest, CheckboxTogglesAndRadioGroupsKeepOneOn) {
-    auto form = newGroup(&e->stage());
+    auto form = addGroup(&e->stage());
     std::vector<std::string> presses;
     auto opts = [&](const char* id, SwitchStyle style, bool on) {
         SwitchOptions o;
@@ -232,9 +232,9 @@ TEST_F(SmallWidgetTest, CheckboxTogglesAndRadioGroupsKeepOneOn) {
         o.onPress = [&presses](Switch& s) { presses.push_back(s.id() + (s.isOn() ? "=on" : "=off")); };
         return o;
     };
-    auto check = newSwitch(*e, form.get(), opts("Checkbox", SwitchStyle::checkbox, false), 40, 40);
-    auto male = newSwitch(*e, form.get(), opts("Male", SwitchStyle::radio, true), 40, 100);
-    auto female = newSwitch(*e, form.get(), opts("Female", SwitchStyle::radio, false), 100, 100);
+    auto check = addSwitch(*e, form.get(), opts("Checkbox", SwitchStyle::checkbox, false), 40, 40);
+    auto male = addSwitch(*e, form.get(), opts("Male", SwitchStyle::radio, true), 40, 100);
+    auto female = addSwitch(*e, form.get(), opts("Female", SwitchStyle::radio, false), 100, 100);
     tap(40, 40);
     tap(40, 40);
     tap(100, 100);

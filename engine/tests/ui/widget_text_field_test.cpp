@@ -30,7 +30,7 @@ struct TextFieldTest : WidgetTest {
         o.listener = [this](const TextFieldEvent& ev) {
             events.push_back(ev.phase + ":" + ev.text + ":" + std::to_string(ev.text.size()));
         };
-        return newTextField(*ui, &e->stage(), o, 160, y);
+        return addTextField(*ui, &e->stage(), o, 160, y);
     }
     void type(const std::string& text) {
         e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::textInput, "", "", text});
@@ -191,7 +191,7 @@ TEST(TextFieldWindow, ImeEventsArriveInOrderAndTextInputFollowsTheFocus) {
     o.listener = [&](const TextFieldEvent& ev) {
         if (ev.phase == "editing") edits.push_back(ev.text);
     };
-    auto f = newTextField(ui, &e.stage(), o, 160, 100);
+    auto f = addTextField(ui, &e.stage(), o, 160, 100);
     ui.setKeyboardFocus(f);
     EXPECT_TRUE(SDL_IsTextInputActive());
 

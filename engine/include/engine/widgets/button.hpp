@@ -78,6 +78,6 @@ private:
 using ButtonPtr = std::shared_ptr<Button>;
 
 // Creates a button centred on (x, y), inserted into `parent` when given.
-ButtonPtr newButton(Engine& engine, Group* parent, ButtonOptions opts, float x = 0, float y = 0);
+ButtonPtr addButton(Engine& engine, Group* parent, ButtonOptions opts, float x = 0, float y = 0);
 
 } // namespace engine

@@ -88,6 +88,6 @@ private:
 using PickerWheelPtr = std::shared_ptr<PickerWheel>;
 
 // Creates a picker wheel, inserted into `parent` when given; named by opts.id, else "pickerWheel".
-PickerWheelPtr newPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts);
+PickerWheelPtr addPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts);
 
 } // namespace engine

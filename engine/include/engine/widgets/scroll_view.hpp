@@ -132,6 +132,6 @@ using ScrollViewPtr = std::shared_ptr<ScrollView>;
 
 // Creates a scrolling area, inserted into `parent` when given. Vertical only unless
 // cfg.horizontal; named by cfg.id, else "scrollView".
-ScrollViewPtr newScrollView(Engine& engine, Group* parent, ScrollerConfig cfg);
+ScrollViewPtr addScrollView(Engine& engine, Group* parent, ScrollerConfig cfg);
 
 } // namespace engine

@@ -40,6 +40,6 @@ private:
 using SpinnerPtr = std::shared_ptr<Spinner>;
 
 // Creates a stopped spinner centred on (x, y), inserted into `parent` when given.
-SpinnerPtr newSpinner(Engine& engine, Group* parent, SpinnerOptions opts = {}, float x = 0, float y = 0);
+SpinnerPtr addSpinner(Engine& engine, Group* parent, SpinnerOptions opts = {}, float x = 0, float y = 0);
 
 } // namespace engine

@@ -54,6 +54,6 @@ using SwitchPtr = std::shared_ptr<Switch>;
 
 // Creates a switch centred on (x, y), inserted into `parent` when given (radio buttons
 // must share a parent to form a group).
-SwitchPtr newSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x = 0, float y = 0);
+SwitchPtr addSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x = 0, float y = 0);
 
 } // namespace engine

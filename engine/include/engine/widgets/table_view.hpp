@@ -99,6 +99,6 @@ private:
 using TableViewPtr = std::shared_ptr<TableView>;
 
 // Creates a list, inserted into `parent` when given; named by opts.id, else "tableView".
-TableViewPtr newTableView(Engine& engine, Group* parent, TableViewOptions opts);
+TableViewPtr addTableView(Engine& engine, Group* parent, TableViewOptions opts);
 
 } // namespace engine
