@@ -2,6 +2,7 @@
 // 200 texts of 16 units, 100 running transitions) against raw SDL drawing the same
 // textures in the same run. Prints the medians and their ratio.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 #include "engine/log.hpp"
 
 #include <SDL.h>
@@ -71,6 +72,7 @@ void BM_EngineFrame(benchmark::State& state) {
     cfg.screenH = kH;
     cfg.resourceDir = artDir();
     engine::Engine e(cfg);
+    engine::Scope scope;
     Layout l;
     std::vector<engine::ImagePtr> pics;
     for (int i = 0; i < kPictures; ++i) {
@@ -88,7 +90,7 @@ void BM_EngineFrame(benchmark::State& state) {
         p.time = 1000 * 1000 * 1000; // runs through the whole benchmark
         p.x = l.px[i] + 100;
         p.y = l.py[i] + 100;
-        e.transitions().to(pics[i], p);
+        e.transitions().to(pics[i], p, scope);
     }
     e.frame();
     e.render(); // rasterise the texts once, as the first shown frame would

@@ -71,12 +71,13 @@ App::App(Settings settings, AppOptions options)
         systemUi_->showAlert(std::move(spec.title), std::move(spec.text), std::move(spec.buttons),
                              [done = std::move(spec.onButton)](const engine::AlertEvent& ev) {
                                  if (!ev.cancelled && done) done(ev.index);
-                             });
+                             },
+                             scope_);
     };
     ui_.openUrl = [this](std::string url) { systemUi_->openUrl(url); };
     ui_.hideActivityIndicator = [this] { systemUi_->setActivityIndicator(false); };
     UiHooks hooks;
-    hooks.toast = [this](std::string text, int ms) { newToast(*engine_, std::move(text), ms); };
+    hooks.toast = [this](std::string text, int ms) { newToast(*engine_, scope_, std::move(text), ms); };
     hooks.alert = [this](AlertSpec spec) {
         if (ui_.alert) ui_.alert(std::move(spec));
     };
@@ -113,8 +114,8 @@ App::App(Settings settings, AppOptions options)
             tcpProbe_.poll();
             downloader_->step();
         },
-        &scope_);
-    audio_->hookInto(*engine_, &scope_);
+        scope_);
+    audio_->hookInto(*engine_, scope_);
 
     scenes_ = std::make_unique<engine::SceneManager>(*engine_);
 }

@@ -88,7 +88,7 @@ void runStartup(App& app) {
 
     // 9. For the whole run.
     app.engine().timers().schedule(
-        kMemoryTimerMs, [&app] { reclaimMemory(app); }, 0, &app.scope());
+        kMemoryTimerMs, [&app] { reclaimMemory(app); }, app.scope(), 0);
 
     // 10.
     app.scenes().changeScene(kStartupLoader);

@@ -57,7 +57,7 @@ void StorePurchases::buyTry() {
     if (platform_ == Platform::other) return;
     indicator(true);
     // `buy` is read when the timer fires: the caller may set it just after this call.
-    d_.timers.schedule(200, [this] { purchaseNow(); }, 1, &scope_);
+    d_.timers.schedule(200, [this] { purchaseNow(); }, scope_);
 }
 
 void StorePurchases::purchaseNow() {

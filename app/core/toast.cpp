@@ -12,18 +12,19 @@ namespace {
 
 constexpr std::int64_t kFadeMs = 250;
 
-void fadeOutAndRemove(engine::Engine& engine, const engine::GroupPtr& notice, std::int64_t delayMs) {
+void fadeOutAndRemove(engine::Engine& engine, engine::Scope& owner, const engine::GroupPtr& notice,
+                      std::int64_t delayMs) {
     engine::TransitionParams out;
     out.time = kFadeMs;
     out.delay = delayMs;
     out.alpha = 0.0f;
     out.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
-    engine.transitions().to(notice, out);
+    engine.transitions().to(notice, out, owner);
 }
 
 } // namespace
 
-engine::GroupPtr newToast(engine::Engine& engine, std::string text, int durationMs) {
+engine::GroupPtr newToast(engine::Engine& engine, engine::Scope& owner, std::string text, int durationMs) {
     engine::GroupPtr notice = engine::addGroup(&engine.topLayer());
     notice->setName("toast");
     engine::TextOptions opts;
@@ -44,13 +45,13 @@ engine::GroupPtr newToast(engine::Engine& engine, std::string text, int duration
     engine::TransitionParams in;
     in.time = kFadeMs;
     in.alpha = 1.0f;
-    engine.transitions().to(notice, in);
-    if (durationMs >= 0) fadeOutAndRemove(engine, notice, durationMs);
+    engine.transitions().to(notice, in, owner);
+    if (durationMs >= 0) fadeOutAndRemove(engine, owner, notice, durationMs);
     return notice;
 }
 
-void destroyToast(engine::Engine& engine, const engine::GroupPtr& notice) {
-    if (notice) fadeOutAndRemove(engine, notice, 0);
+void destroyToast(engine::Engine& engine, engine::Scope& owner, const engine::GroupPtr& notice) {
+    if (notice) fadeOutAndRemove(engine, owner, notice, 0);
 }
 
 } // namespace plinkora

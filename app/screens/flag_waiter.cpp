@@ -17,12 +17,12 @@ void FlagWaiter::wait(std::function<bool()> holds, std::function<void()> then) {
             cancel();
             if (next) next();
         },
-        &owner_);
+        owner_);
 }
 
 void FlagWaiter::cancel() {
-    if (id_ != 0) engine_.removeFrameListener(id_);
-    id_ = 0;
+    if (id_) engine_.removeFrameListener(id_);
+    id_ = {};
     ++generation_;
 }
 

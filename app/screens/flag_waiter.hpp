@@ -23,12 +23,12 @@ class FlagWaiter {
     // flag set at once is seen one frame later and a step never runs inside its cause.
     void wait(std::function<bool()> holds, std::function<void()> then);
     void cancel();
-    bool waiting() const { return id_ != 0; }
+    bool waiting() const { return static_cast<bool>(id_); }
 
   private:
     engine::Engine& engine_;
     engine::Scope& owner_;
-    int id_ = 0;
+    engine::ListenerId id_;
     unsigned generation_ = 0;
 };
 

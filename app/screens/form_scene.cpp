@@ -35,19 +35,19 @@ void FormScene::create(const engine::SceneEvent&) {
 
 void FormScene::setKeyListener(std::function<bool(const engine::PlatformEvent&)> fn) {
     if (keyListener_) app_.engine().removePlatformListener(keyListener_);
-    keyListener_ = app_.engine().addPlatformListener(std::move(fn), &scope());
+    keyListener_ = app_.engine().addPlatformListener(std::move(fn), scope());
 }
 
 void FormScene::hide(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
     if (keyListener_) app_.engine().removePlatformListener(keyListener_);
-    keyListener_ = 0;
+    keyListener_ = {};
 }
 
 void FormScene::destroy(const engine::SceneEvent&) {
     waiter_.cancel();
     if (keyListener_) app_.engine().removePlatformListener(keyListener_);
-    keyListener_ = 0;
+    keyListener_ = {};
     for (const auto& f : fields_)
         if (f->hasFocus()) sv_.ui.setKeyboardFocus(nullptr);
     for (const auto& f : fields_)
@@ -120,7 +120,7 @@ void FormScene::alert(std::string title, std::string text, std::vector<std::stri
                      [fn = std::move(onButton)](const engine::AlertEvent& ev) {
                          if (fn && !ev.cancelled) fn(ev.index);
                      },
-                     &scope());
+                     scope());
 }
 
 void FormScene::failAlert(const CheckFailure& f) {

@@ -77,7 +77,7 @@ class FormScene : public engine::Scene {
   private:
     std::vector<engine::TextFieldPtr> fields_;
     std::map<FocusField, engine::TextFieldPtr> byRole_;
-    int keyListener_ = 0;
+    engine::ListenerId keyListener_;
     bool busy_ = false;
     bool indicatorUp_ = false;
 };

@@ -64,7 +64,7 @@ void LoadingScene::show(const engine::SceneEvent& ev) {
 
     const bool android = app_.platformName() == "Android";
     e.addPlatformListener([android](const engine::PlatformEvent& pe) { return android && isBackRelease(pe); },
-                          &scope());
+                          scope());
 }
 
 void LoadingScene::destroy(const engine::SceneEvent&) {

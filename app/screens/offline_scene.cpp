@@ -60,7 +60,7 @@ void OfflineScene::show(const engine::SceneEvent& ev) {
     veil_->setFill(ui_color::veil);
     veil_->setVisible(false);
     veil_->setName("veil");
-    veil_->addTouchListener([](const engine::TouchEvent&) { return true; }, &scope());
+    veil_->addTouchListener([](const engine::TouchEvent&) { return true; }, scope());
 
     engine::SpinnerOptions so;
     so.id = "spinner";

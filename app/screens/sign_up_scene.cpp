@@ -38,7 +38,7 @@ void SignUpScene::show(const engine::SceneEvent& ev) {
                 if (te.phase == engine::TouchPhase::ended) openPasswordHelp();
                 return true;
             },
-            &scope());
+            scope());
     }
     addSubmit(0.64f, [this] { onSubmit(); });
     if (emailField) sv_.ui.setKeyboardFocus(emailField);

@@ -82,7 +82,7 @@ void StepLoader::showFinish(const std::string& caption, engine::Scope& owner, st
     if (!plop_) {
         // Without the sheet there is nothing to wait for: the sequence must still end, but
         // never inside the step that asked for it.
-        engine_.timers().schedule(0, [end] { end(); }, 1, &owner);
+        engine_.timers().schedule(0, [end] { end(); }, owner);
         return;
     }
     plop_->setVisible(true);
@@ -93,7 +93,7 @@ void StepLoader::showFinish(const std::string& caption, engine::Scope& owner, st
             if (auto s = weak.lock()) s->removeSelf();
             end();
         },
-        &owner);
+        owner);
     plop_->play();
 }
 

@@ -4,6 +4,7 @@
 #include "gallery_pages.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
         fs::remove_all(tmp);
         return 1;
     }
+    Scope scope; // the gallery's own listeners
     GroupPtr view;
     gallery::PageState state; // held here so that it goes before the engine
     auto show = [&](int p) {
@@ -263,7 +265,7 @@ int main(int argc, char** argv) {
         bg->addTouchListener([&, p](const TouchEvent& ev) {
             if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
             return true;
-        });
+        }, scope);
         gallery::PageContext ctx{e, *view, !shot.empty()};
         state = pages[p].build(ctx);
     };
@@ -281,13 +283,13 @@ int main(int argc, char** argv) {
                 return true;
             }
             return false;
-        });
+        }, scope);
         e.addFrameListener([&] {
             if (page != shown) {
                 shown = page;
                 show(page);
             }
-        });
+        }, scope);
         e.run();
     }
     state.reset();

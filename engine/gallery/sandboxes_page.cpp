@@ -98,7 +98,7 @@ std::string withoutQuery(const std::string& url) { return url.substr(0, url.find
 void listen(PageLife& p, Engine& e) {
     const Scope& s = p.scope;
     e.addFrameHook(
-        FramePhase::network, [&p] { p.http.poll(); }, &p.scope);
+        FramePhase::network, [&p] { p.http.poll(); }, p.scope);
 
     p.store.init("google", s, [&p](const Transaction& t) {
         std::string text = std::string(transactionStateName(t.state)) + " " + t.productId;

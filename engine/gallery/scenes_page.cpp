@@ -122,7 +122,7 @@ PageState build(PageContext& c, const Spec& spec) {
     if (c.screenshot)
         change();
     else
-        e.timers().schedule(kPeriodMs, change, 0, &life->scope);
+        e.timers().schedule(kPeriodMs, change, life->scope, 0);
     return life;
 }
 

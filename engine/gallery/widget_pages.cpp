@@ -208,8 +208,18 @@ void pageLists(Engine& e, Group* g) {
     caption(e, g, "scrolling area, both ways, clipped (scrolled to -120, -60)", 160, 535, 10);
 }
 
-std::shared_ptr<SystemUi> pageAlert(Engine& e, Group* g) {
-    auto ui = std::make_shared<SystemUi>(e);
+// The page's native UI and the scope its alerts belong to (ended first).
+struct AlertPage {
+    explicit AlertPage(Engine& e) : ui(e) {}
+    SystemUi ui;
+    Scope alerts;
+};
+
+gallery::PageState pageAlert(gallery::PageContext& c) {
+    Engine& e = c.engine;
+    Group* g = &c.view;
+    auto page = std::make_shared<AlertPage>(e);
+    SystemUi* ui = &page->ui;
     caption(e, g, "Alert over the activity indicator", 160, 20, 16);
     ButtonOptions b;
     b.width = 200;
@@ -219,11 +229,11 @@ std::shared_ptr<SystemUi> pageAlert(Engine& e, Group* g) {
     ui->setActivityIndicator(true);
     ui->showAlert("¡Aviso Importante!",
                   "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
-                  {"Editar", "¡Jugar!"});
-    ui->showAlert("Error", "queued behind the first", {"OK"});
+                  {"Editar", "¡Jugar!"}, {}, page->alerts);
+    ui->showAlert("Error", "queued behind the first", {"OK"}, {}, page->alerts);
     // Both sit in the middle of the screen; the indicator is moved up so that it shows.
     if (auto indicator = ui->layer().child(0)) indicator->setY(-170);
-    return ui;
+    return page;
 }
 
 std::shared_ptr<SystemUi> pageTextFields(Engine& e, Group* g) {
@@ -275,7 +285,7 @@ gallery::PageBuilder withUi(std::shared_ptr<SystemUi> (*page)(Engine&, Group*)) 
 const gallery::GalleryPageRegistration kButtons{"buttons and switches", drawn(pageButtons), 30};
 const gallery::GalleryPageRegistration kPickers{"picker wheels and spinner", drawn(pagePickers), 31};
 const gallery::GalleryPageRegistration kLists{"list and scrolling area", drawn(pageLists), 32};
-const gallery::GalleryPageRegistration kAlert{"alert over the activity indicator", withUi(pageAlert), 33};
+const gallery::GalleryPageRegistration kAlert{"alert over the activity indicator", pageAlert, 33};
 const gallery::GalleryPageRegistration kFields{"text fields", withUi(pageTextFields), 34};
 
 } // namespace

@@ -88,7 +88,7 @@ struct Rig {
                 http.poll();
                 probe.poll();
             },
-            &scope);
+            scope);
         scenes.registerScene("test/scene/empty", [] { return std::make_unique<EmptyScene>(); });
         scenes.changeScene("test/scene/empty");
         engine.runFrames(2);

@@ -45,7 +45,7 @@ protected:
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); });
+        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); }, scope_);
         settings_.KEY.FACEBOOK_ID = "100000000000001";
         settings_.facebookGraphUrl = "https://graph.test/";
         state_.userData.name = "New User";
@@ -82,6 +82,7 @@ protected:
     }
 
     engine::Engine eng_;
+    engine::Scope scope_;
     fs::path root_;
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/core/plop.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ TEST(Plop, FrameNames) {
 }
 
 TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
+    engine::Scope owner;
     engine::EngineConfig cfg;
     cfg.headless = true;
     // Any picture stands in for the sheet; the layout is scaled to its size.
@@ -61,7 +63,7 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
         if (e.phase != "ended") return;
         ++ended;
         endedAt = eng.clock().now();
-    });
+    }, owner);
     sprite->setSequence(std::string(plop::kSequenceName));
     const std::int64_t startedAt = eng.clock().now();
     sprite->play();

@@ -3,6 +3,7 @@
 #include "app/core/toast.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 #include "engine/shapes.hpp"
 #include "engine/text.hpp"
 
@@ -18,9 +19,10 @@ void runTo(engine::Engine& e, std::int64_t start, std::int64_t ms) {
 }
 
 TEST(Toast, FadesInStaysAndFadesOutOnItsOwnTime) {
+    engine::Scope owner;
     engine::Engine e;
     const std::int64_t t0 = e.clock().now();
-    const engine::GroupPtr n = newToast(e, "Mandando tu score...", 1500);
+    const engine::GroupPtr n = newToast(e, owner, "Mandando tu score...", 1500);
     EXPECT_EQ(n->parent(), &e.topLayer());
     EXPECT_FLOAT_EQ(n->alpha(), 0);
     EXPECT_FLOAT_EQ(n->x(), e.viewWidth() * 0.5f);
@@ -49,11 +51,12 @@ TEST(Toast, FadesInStaysAndFadesOutOnItsOwnTime) {
 }
 
 TEST(Toast, LaterNoticeIsDrawnOverTheEarlierAndGoesLater) {
+    engine::Scope owner;
     engine::Engine e;
     const std::int64_t t0 = e.clock().now();
-    const engine::GroupPtr first = newToast(e, "Se perdió la conexión 33", 2500);
+    const engine::GroupPtr first = newToast(e, owner, "Se perdió la conexión 33", 2500);
     runTo(e, t0, 100);
-    const engine::GroupPtr second = newToast(e, "Actualiza tu perfil", 2500);
+    const engine::GroupPtr second = newToast(e, owner, "Actualiza tu perfil", 2500);
     EXPECT_GT(e.topLayer().indexOf(second.get()), e.topLayer().indexOf(first.get()));
     EXPECT_FLOAT_EQ(first->x(), second->x());
     runTo(e, t0, 2800);
@@ -64,11 +67,12 @@ TEST(Toast, LaterNoticeIsDrawnOverTheEarlierAndGoesLater) {
 }
 
 TEST(Toast, DestroyFadesOutAtOnce) {
+    engine::Scope owner;
     engine::Engine e;
     const std::int64_t t0 = e.clock().now();
-    const engine::GroupPtr n = newToast(e, "Campaña agotada", 1500);
+    const engine::GroupPtr n = newToast(e, owner, "Campaña agotada", 1500);
     runTo(e, t0, 400);
-    destroyToast(e, n);
+    destroyToast(e, owner, n);
     runTo(e, t0, 700);
     EXPECT_EQ(n->parent(), nullptr);
 }

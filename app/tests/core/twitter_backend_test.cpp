@@ -44,7 +44,7 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_.poll(); });
+        eng_.addFrameHook(engine::FramePhase::network, [this] { http_.poll(); }, scope_);
         TwitterSettings t = loaded_.settings->twitter;
         t.apiBase = base_ + "/twitter";
         engine::HttpLimits limits;

@@ -70,7 +70,7 @@ protected:
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); });
+        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); }, scope_);
         twitter_ = std::make_unique<Twitter>(Twitter::Deps{*http_,
                                                            files_,
                                                            popup_,
@@ -100,6 +100,7 @@ protected:
     }
 
     engine::Engine eng_;
+    engine::Scope scope_;
     fs::path root_;
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;

@@ -2,6 +2,8 @@
 // content-space bounds. Physics, widgets, scenes and the automation dump build on it.
 #pragma once
 
+#include "engine/listener_id.hpp"
+
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -135,9 +137,9 @@ public:
     std::any userData;
 
     // Touch listeners, called latest-added first. The id removes it; removal is safe
-    // inside a call and after the object is gone. With an owner, the scope's end removes it.
-    int addTouchListener(TouchListener fn, Scope* owner = nullptr);
-    void removeTouchListener(int id);
+    // inside a call and after the object is gone. The owner's end removes it too.
+    ListenerId addTouchListener(TouchListener fn, Scope& owner);
+    void removeTouchListener(ListenerId id);
     bool hasTouchListeners() const { return !touchListeners_.empty(); }
     // Calls the listeners with `event` (target set to this); true when one took it.
     bool dispatchTouch(TouchEvent event);
@@ -169,11 +171,11 @@ protected:
     std::string name_;
     Group* parent_ = nullptr;
     struct ListenerEntry {
-        int id;
+        std::uint64_t id;
         TouchListener fn;
     };
     std::vector<ListenerEntry> touchListeners_;
-    int nextListenerId_ = 1;
+    std::uint64_t nextListenerId_ = 1;
     friend class Group;
 };
 

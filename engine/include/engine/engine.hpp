@@ -6,6 +6,7 @@
 #include "engine/display_object.hpp"
 #include "engine/group.hpp"
 #include "engine/image.hpp"
+#include "engine/listener_id.hpp"
 #include "engine/random.hpp"
 #include "engine/shapes.hpp"
 #include "engine/text.hpp"
@@ -106,17 +107,18 @@ public:
 
     // ---- Per-frame work ----
     // Called once per frame after transitions; a listener added during a frame first runs
-    // on the next one. Removal (also from inside) is safe; a scope's end removes it.
-    int addFrameListener(std::function<void()> fn, Scope* owner = nullptr);
-    void removeFrameListener(int id);
+    // on the next one. Removal (also from inside) is safe; the owner's end removes it.
+    ListenerId addFrameListener(std::function<void()> fn, Scope& owner);
+    void removeFrameListener(ListenerId id);
     // Services plug their per-frame work into a phase (network pumps, physics step).
-    int addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner = nullptr);
-    void removeFrameHook(int id);
+    ListenerId addFrameHook(FramePhase phase, std::function<void()> fn, Scope& owner);
+    void removeFrameHook(ListenerId id);
 
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
-    int addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner = nullptr);
-    void removePlatformListener(int id);
+    // The owner's end removes it.
+    ListenerId addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope& owner);
+    void removePlatformListener(ListenerId id);
     bool injectPlatformEvent(const PlatformEvent& ev);
 
     // ---- Touch ----
@@ -176,10 +178,10 @@ private:
         std::function<void()> fn;
         bool live = true;
     };
-    std::map<int, Hook> hooks_;        // id order = registration order
-    std::map<int, std::function<void()>> frameListeners_;
-    std::map<int, std::function<bool(const PlatformEvent&)>> platform_;
-    int nextId_ = 1;
+    std::map<std::uint64_t, Hook> hooks_; // id order = registration order
+    std::map<std::uint64_t, std::function<void()>> frameListeners_;
+    std::map<std::uint64_t, std::function<bool(const PlatformEvent&)>> platform_;
+    std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 
     struct TouchState {

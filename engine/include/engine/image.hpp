@@ -109,8 +109,8 @@ public:
 
     // "began" at play from the start, "loop" after each pass but the last, "ended" when
     // the last pass ends (the sprite stays on its last frame). Safe to remove inside.
-    int addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope* owner = nullptr);
-    void removeSpriteListener(int id);
+    ListenerId addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope& owner);
+    void removeSpriteListener(ListenerId id);
 
     // Advances playback to `nowMs`; called by the engine once per frame.
     void update(std::int64_t nowMs);
@@ -132,11 +132,11 @@ private:
     std::int64_t pausedAt_ = 0;
     int passesDone_ = 0;
     struct Listener {
-        int id;
+        std::uint64_t id;
         std::function<void(const SpriteEvent&)> fn;
     };
     std::vector<Listener> listeners_;
-    int nextListener_ = 1;
+    std::uint64_t nextListener_ = 1;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -182,7 +182,7 @@ class SceneManager {
     std::optional<Effect> effect_;
     int handlerDepth_ = 0;
     bool pumping_ = false;
-    int effectHook_ = 0, sweepHook_ = 0;
+    Scope hooks_; // the manager's own frame hooks
 };
 
 } // namespace engine

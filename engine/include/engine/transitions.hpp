@@ -50,9 +50,10 @@ public:
     Transitions& operator=(const Transitions&) = delete;
 
     // Animates from the values the object has when it starts to the given ones.
-    TransitionId to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner = nullptr);
+    // The owner's end cancels it (no callback runs).
+    TransitionId to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner);
     // Sets the given values at once and animates back to the values the object had here.
-    TransitionId from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner = nullptr);
+    TransitionId from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner);
     // Cancelling calls no callback; safe twice, after the end and inside callbacks.
     void cancel(TransitionId id);
     void cancelAll(const DisplayObject* obj);
@@ -75,7 +76,7 @@ private:
         std::vector<std::optional<float>> startVals, endVals; // per animated property
         std::vector<std::optional<float>> fromEnd;            // from(): the values to return to
     };
-    TransitionId add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse, Scope* owner);
+    TransitionId add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse, Scope& owner);
     const Clock& clock_;
     std::map<std::uint64_t, Item> items_;
     std::uint64_t nextId_ = 1;

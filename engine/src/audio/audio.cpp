@@ -320,7 +320,7 @@ struct Audio::Impl {
         return 0;
     }
 
-    int play(const AudioHandle& clip, const PlayOptions& o) {
+    int play(const AudioHandle& clip, const PlayOptions& o, AudioListener done) {
         if (!clip || clip->ownerId != id) return 0;
         collectFinished();
         int ch = o.channel;
@@ -337,7 +337,7 @@ struct Audio::Impl {
         s.busy = true;
         s.music = clip->stream;
         s.clip = clip;
-        s.done = o.owner && o.onComplete ? o.owner->bind<const AudioCompletion&>(o.onComplete) : o.onComplete;
+        s.done = std::move(done);
         int loops = o.loops < 0 ? -1 : std::min(o.loops, std::numeric_limits<int>::max() - 1);
         int fade = std::max(0, o.fadeInMs);
 
@@ -387,7 +387,11 @@ AudioHandle Audio::loadStream(const std::string& path) { return impl_->load(path
 
 std::int64_t Audio::durationMs(const AudioHandle& clip) const { return clip ? clip->durationMs : 0; }
 
-int Audio::play(const AudioHandle& clip, const PlayOptions& options) { return impl_->play(clip, options); }
+int Audio::play(const AudioHandle& clip, const PlayOptions& options) { return impl_->play(clip, options, {}); }
+
+int Audio::play(const AudioHandle& clip, const PlayOptions& options, AudioListener onComplete, Scope& owner) {
+    return impl_->play(clip, options, onComplete ? owner.bind<const AudioCompletion&>(std::move(onComplete)) : nullptr);
+}
 
 void Audio::stop(int channel) {
     impl_->collectFinished();
@@ -436,7 +440,7 @@ void Audio::pump() {
     impl_->deliver();
 }
 
-int Audio::hookInto(Engine& engine, Scope* owner) {
+ListenerId Audio::hookInto(Engine& engine, Scope& owner) {
     return engine.addFrameHook(
         FramePhase::timers,
         [w = std::weak_ptr<bool>(impl_->alive), this] {

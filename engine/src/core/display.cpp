@@ -120,19 +120,17 @@ bool DisplayObject::detachedFromStage() const {
     return false;
 }
 
-int DisplayObject::addTouchListener(TouchListener fn, Scope* owner) {
-    int id = nextListenerId_++;
-    touchListeners_.push_back({id, std::move(fn)});
-    if (owner) {
-        owner->onEnd([w = weak_from_this(), id] {
-            if (auto o = w.lock()) o->removeTouchListener(id);
-        });
-    }
+ListenerId DisplayObject::addTouchListener(TouchListener fn, Scope& owner) {
+    const ListenerId id{nextListenerId_++};
+    touchListeners_.push_back({id.value, std::move(fn)});
+    owner.onEnd([w = weak_from_this(), id] {
+        if (auto o = w.lock()) o->removeTouchListener(id);
+    });
     return id;
 }
 
-void DisplayObject::removeTouchListener(int id) {
-    std::erase_if(touchListeners_, [id](const ListenerEntry& e) { return e.id == id; });
+void DisplayObject::removeTouchListener(ListenerId id) {
+    std::erase_if(touchListeners_, [id](const ListenerEntry& e) { return e.id == id.value; });
 }
 
 bool DisplayObject::dispatchTouch(TouchEvent event) {

@@ -263,47 +263,41 @@ std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); 
 
 // ---- Registrations ----
 
-int Engine::addFrameListener(std::function<void()> fn, Scope* owner) {
-    int id = nextId_++;
-    frameListeners_[id] = std::move(fn);
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removeFrameListener(id);
-        });
-    }
+ListenerId Engine::addFrameListener(std::function<void()> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    frameListeners_[id.value] = std::move(fn);
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removeFrameListener(id);
+    });
     return id;
 }
 
-void Engine::removeFrameListener(int id) { frameListeners_.erase(id); }
+void Engine::removeFrameListener(ListenerId id) { frameListeners_.erase(id.value); }
 
-int Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner) {
-    int id = nextId_++;
-    hooks_[id] = Hook{phase, std::move(fn)};
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removeFrameHook(id);
-        });
-    }
+ListenerId Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    hooks_[id.value] = Hook{phase, std::move(fn)};
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removeFrameHook(id);
+    });
     return id;
 }
 
-void Engine::removeFrameHook(int id) { hooks_.erase(id); }
+void Engine::removeFrameHook(ListenerId id) { hooks_.erase(id.value); }
 
-int Engine::addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner) {
-    int id = nextId_++;
-    platform_[id] = std::move(fn);
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removePlatformListener(id);
-        });
-    }
+ListenerId Engine::addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    platform_[id.value] = std::move(fn);
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removePlatformListener(id);
+    });
     return id;
 }
 
-void Engine::removePlatformListener(int id) { platform_.erase(id); }
+void Engine::removePlatformListener(ListenerId id) { platform_.erase(id.value); }
 
 bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
-    std::vector<int> ids;
+    std::vector<std::uint64_t> ids;
     for (auto& kv : platform_) ids.push_back(kv.first);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         auto f = platform_.find(*it);
@@ -408,11 +402,11 @@ bool Engine::injectTouch(TouchPhase phase, float x, float y, int id) {
 // ---- Frame loop ----
 
 void Engine::runPhase(FramePhase p) {
-    std::vector<int> ids;
+    std::vector<std::uint64_t> ids;
     for (auto& [id, h] : hooks_) {
         if (h.phase == p) ids.push_back(id);
     }
-    for (int id : ids) {
+    for (const std::uint64_t id : ids) {
         auto it = hooks_.find(id);
         if (it == hooks_.end()) continue;
         auto fn = it->second.fn;
@@ -422,7 +416,7 @@ void Engine::runPhase(FramePhase p) {
 
 void Engine::frame() {
     // Listeners added from here on first run next frame.
-    const int lastEnterFrame = nextId_ - 1;
+    const std::uint64_t lastListener = nextId_ - 1;
     frames_++;
     if (config_.headless) {
         auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
@@ -446,11 +440,11 @@ void Engine::frame() {
         if (s && !s->detachedFromStage()) s->update(clock_->now());
     }
     runPhase(FramePhase::transitions);
-    std::vector<int> ids;
+    std::vector<std::uint64_t> ids;
     for (auto& kv : frameListeners_) {
-        if (kv.first <= lastEnterFrame) ids.push_back(kv.first);
+        if (kv.first <= lastListener) ids.push_back(kv.first);
     }
-    for (int id : ids) {
+    for (const std::uint64_t id : ids) {
         auto it = frameListeners_.find(id);
         if (it == frameListeners_.end()) continue;
         auto fn = it->second;

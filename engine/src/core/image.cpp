@@ -184,19 +184,17 @@ void Sprite::update(std::int64_t nowMs) {
     }
 }
 
-int Sprite::addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope* owner) {
-    int id = nextListener_++;
-    listeners_.push_back({id, std::move(fn)});
-    if (owner) {
-        owner->onEnd([w = weak_from_this(), id] {
-            if (auto o = std::static_pointer_cast<Sprite>(w.lock())) o->removeSpriteListener(id);
-        });
-    }
+ListenerId Sprite::addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope& owner) {
+    const ListenerId id{nextListener_++};
+    listeners_.push_back({id.value, std::move(fn)});
+    owner.onEnd([w = weak_from_this(), id] {
+        if (auto o = std::static_pointer_cast<Sprite>(w.lock())) o->removeSpriteListener(id);
+    });
     return id;
 }
 
-void Sprite::removeSpriteListener(int id) {
-    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+void Sprite::removeSpriteListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id.value; });
 }
 
 void Sprite::emit(const char* phase) {

@@ -31,8 +31,8 @@ void guarded(const char* what, F&& f) {
 Timers::Timers(const Clock& clock) : clock_(clock), alive_(std::make_shared<bool>(true)) {}
 Timers::~Timers() = default;
 
-TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
-                                 Scope* owner) {
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, Scope& owner,
+                         int iterations) {
     if (delayMs < 0) delayMs = 0;
     if (iterations < 0) iterations = 1;
     std::uint64_t id = nextId_++;
@@ -42,17 +42,15 @@ TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEve
     t.iterations = iterations;
     t.fn = std::move(fn);
     timers_.emplace(id, std::move(t));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) cancel(TimerId{id});
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) cancel(TimerId{id});
+    });
     return TimerId{id};
 }
 
-TimerId Timers::schedule(std::int64_t delayMs, std::function<void()> fn, int iterations, Scope* owner) {
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void()> fn, Scope& owner, int iterations) {
     return schedule(
-        delayMs, [fn = std::move(fn)](const TimerEvent&) { if (fn) fn(); }, iterations, owner);
+        delayMs, [fn = std::move(fn)](const TimerEvent&) { if (fn) fn(); }, owner, iterations);
 }
 
 void Timers::cancel(TimerId id) { timers_.erase(id.value); }
@@ -161,16 +159,16 @@ const Prop kProps[] = {
 Transitions::Transitions(const Clock& clock) : clock_(clock), alive_(std::make_shared<bool>(true)) {}
 Transitions::~Transitions() = default;
 
-TransitionId Transitions::to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner) {
+TransitionId Transitions::to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner) {
     return add(obj, std::move(p), false, owner);
 }
 
-TransitionId Transitions::from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner) {
+TransitionId Transitions::from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner) {
     return add(obj, std::move(p), true, owner);
 }
 
 TransitionId Transitions::add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse,
-                              Scope* owner) {
+                              Scope& owner) {
     if (!obj) return TransitionId{};
     if (p.time < 0) p.time = 0;
     if (p.delay < 0) p.delay = 0;
@@ -185,11 +183,9 @@ TransitionId Transitions::add(const std::shared_ptr<DisplayObject>& obj, Transit
         }
     }
     items_.emplace(id, std::move(it));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) cancel(TransitionId{id});
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) cancel(TransitionId{id});
+    });
     return TransitionId{id};
 }
 

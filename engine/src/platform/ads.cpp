@@ -54,7 +54,7 @@ void DesktopRewardedVideo::init(const std::string& provider, const std::string& 
 void DesktopRewardedVideo::scheduleCache() {
     if (engine_.timers().active(cacheTimer_)) return;
     cacheTimer_ = engine_.timers().schedule(
-        options_.cacheDelayMs, [this] { makeAdReady(); }, 1, &scope_);
+        options_.cacheDelayMs, [this] { makeAdReady(); }, scope_);
 }
 
 void DesktopRewardedVideo::show(const std::string&) {
@@ -72,7 +72,7 @@ void DesktopRewardedVideo::show(const std::string&) {
                                                                            }}}});
     emit(adStart(false));
     countdown_ = engine_.timers().schedule(
-        1000, [this] { tick(); }, options_.videoSeconds, &scope_);
+        1000, [this] { tick(); }, scope_, options_.videoSeconds);
 }
 
 void DesktopRewardedVideo::tick() {

@@ -24,7 +24,7 @@ SandboxDialog::SandboxDialog(Engine& engine, DialogSpec spec) : engine_(engine),
     veil->setFill(0, 0, 0, 0.55f);
     veil->setName(spec_.name + "_veil");
     // The veil takes every touch that misses the panel: nothing beneath reacts.
-    veil->addTouchListener([](const TouchEvent&) { return true; }, &scope_);
+    veil->addTouchListener([](const TouchEvent&) { return true; }, scope_);
 
     panelW_ = w * 0.86f;
     panelH_ = kPanelH;
@@ -102,7 +102,7 @@ void SandboxDialog::buildButtons() {
                 }
                 return true;
             },
-            &scope_);
+            scope_);
     }
 }
 

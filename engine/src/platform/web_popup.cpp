@@ -128,11 +128,11 @@ struct DesktopWebPopup::Listener {
 
 DesktopWebPopup::DesktopWebPopup(Engine& engine, DesktopWebPopupOptions options)
     : engine_(engine), options_(std::move(options)), pump_(engine) {
-    hook_ = engine_.addFrameHook(FramePhase::input, [this] { poll(); });
+    engine_.addFrameHook(FramePhase::input, [this] { poll(); }, hooks_);
 }
 
 DesktopWebPopup::~DesktopWebPopup() {
-    engine_.removeFrameHook(hook_);
+    hooks_.end();
     close();
 }
 

@@ -36,13 +36,12 @@ SceneManager::SceneManager(Engine& engine)
     // Empty and on the stage, so that as the modal blocker it takes every touch.
     root_->insert(inputBlock_);
     engine_.stage().insert(root_);
-    effectHook_ = engine_.addFrameHook(FramePhase::transitions, [this] { stepEffect(); });
-    sweepHook_ = engine_.addFrameHook(FramePhase::network, [this] { graveyard_.clear(); });
+    engine_.addFrameHook(FramePhase::transitions, [this] { stepEffect(); }, hooks_);
+    engine_.addFrameHook(FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
 }
 
 SceneManager::~SceneManager() {
-    engine_.removeFrameHook(effectHook_);
-    engine_.removeFrameHook(sweepHook_);
+    hooks_.end();
     queue_.clear();
     effect_.reset();
     ++handlerDepth_; // nothing asked for from here on runs

@@ -11,7 +11,7 @@ ActivityIndicator::ActivityIndicator(Engine& engine, Group& layer) {
     veil->setFill(0, 0, 0, 0);
     veil->setHitTestable(true);
     veil->setName("activityIndicator_veil");
-    veil->addTouchListener([](const TouchEvent&) { return true; });
+    veil->addTouchListener([](const TouchEvent&) { return true; }, scope_);
     auto box = addRoundedRect(view_.get(), w / 2, h / 2, 84, 84, 12);
     box->setFill(0, 0, 0, 0.65f);
     SpinnerOptions s;

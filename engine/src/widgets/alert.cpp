@@ -32,8 +32,10 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
     std::uint64_t nextId = 1;
     GroupPtr view;
     AlertId shown;
-    int backListener = 0;
-    std::vector<int> hooks; // keep the back key's blocker ahead of listeners added later
+    // What the alert up registers ends with it; the back key's blocker has a scope of its
+    // own, renewed with each registration (kept ahead of listeners added later).
+    std::unique_ptr<Scope> shownScope;
+    std::unique_ptr<Scope> backScope;
 
     Entry* find(AlertId id) {
         for (auto& e : queue) {
@@ -45,18 +47,16 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
         if (view) view->removeSelf();
         view.reset();
         shown = AlertId{};
-        if (backListener) engine.removePlatformListener(backListener);
-        backListener = 0;
-        for (int h : hooks) engine.removeFrameHook(h);
-        hooks.clear();
+        backScope.reset();
+        shownScope.reset();
     }
     // The newest platform listener hears a key first: register the blocker again so a
     // scene entered beneath the alert does not get the back key.
     void blockBack() {
-        if (backListener) engine.removePlatformListener(backListener);
-        backListener = engine.addPlatformListener([](const PlatformEvent& ev) {
-            return ev.type == PlatformEvent::Type::key && ev.name == "back";
-        });
+        backScope = std::make_unique<Scope>();
+        engine.addPlatformListener(
+            [](const PlatformEvent& ev) { return ev.type == PlatformEvent::Type::key && ev.name == "back"; },
+            *backScope);
     }
     void finish(AlertId id, int index, bool cancelled, bool callBack) {
         auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.info.id == id; });
@@ -93,13 +93,14 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
 void Alerts::State::build(const AlertInfo& info) {
     teardown();
     shown = info.id;
+    shownScope = std::make_unique<Scope>();
     const float w = engine.viewWidth(), h = engine.viewHeight();
     view = addGroup(&layer);
     view->setName("alert");
     auto veil = addRect(view.get(), w / 2, h / 2, w, h);
     veil->setFill(0, 0, 0, 0.4f);
     veil->setName("alert_veil");
-    veil->addTouchListener([](const TouchEvent&) { return true; }); // modal: nothing beneath reacts
+    veil->addTouchListener([](const TouchEvent&) { return true; }, *shownScope); // modal: nothing beneath reacts
 
     TextOptions title;
     title.text = info.title;
@@ -179,15 +180,19 @@ void Alerts::State::build(const AlertInfo& info) {
                 break;
             }
             return true;
-        });
+        },
+        *shownScope);
     }
     // The back key does not dismiss an alert, and nothing beneath it sees the key while it
     // is up: renewed before each frame's events and after each frame's app code.
     blockBack();
     for (FramePhase p : {FramePhase::network, FramePhase::frameListeners}) {
-        hooks.push_back(engine.addFrameHook(p, [weak] {
-            if (auto st = weak.lock(); st && st->backListener) st->blockBack();
-        }));
+        engine.addFrameHook(
+            p,
+            [weak] {
+                if (auto st = weak.lock(); st && st->backScope) st->blockBack();
+            },
+            *shownScope);
     }
 }
 
@@ -196,7 +201,7 @@ Alerts::Alerts(Engine& engine, Group& layer) : st_(std::make_shared<State>(engin
 Alerts::~Alerts() { st_->teardown(); }
 
 AlertId Alerts::show(std::string title, std::string text, std::vector<std::string> buttons,
-                     std::function<void(const AlertEvent&)> onComplete, Scope* owner) {
+                     std::function<void(const AlertEvent&)> onComplete, Scope& owner) {
     if (buttons.empty()) buttons.push_back("OK");
     if (buttons.size() > 3) buttons.resize(3);
     State::Entry e;
@@ -207,11 +212,9 @@ AlertId Alerts::show(std::string title, std::string text, std::vector<std::strin
     e.onComplete = std::move(onComplete);
     const AlertId id = e.info.id;
     st_->queue.push_back(std::move(e));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<State>(st_), id] {
-            if (auto st = w.lock()) st->finish(id, 0, true, false);
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<State>(st_), id] {
+        if (auto st = w.lock()) st->finish(id, 0, true, false);
+    });
     st_->showNext();
     return id;
 }

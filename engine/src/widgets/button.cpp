@@ -35,7 +35,7 @@ Button::Button(Engine& engine, ButtonOptions opts) : engine_(engine), opts_(std:
         label_ = engine_.addText(this, t, opts_.labelXOffset, opts_.labelYOffset);
         label_->setFill(opts_.labelColorDefault);
     }
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     setFillTint(tint_);
 }
 

@@ -77,9 +77,9 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
         band->setStrokeWidth(2);
     }
     for (auto& c : columns_) layout(c);
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     lastTick_ = engine_.clock().now();
-    engine_.addFrameListener([this] { tick(); }, &scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
 }
 
 PickerWheel::~PickerWheel() { scope_.end(); }

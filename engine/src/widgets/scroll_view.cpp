@@ -32,9 +32,9 @@ Scroller::Scroller(Engine& engine, ScrollerConfig cfg) : engine_(engine), cfg_(s
     }
     content_ = addGroup(this);
     setScrollSize(cfg_.scrollWidth, cfg_.scrollHeight);
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     lastTick_ = engine_.clock().now();
-    engine_.addFrameListener([this] { tick(); }, &scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
 }
 
 Scroller::~Scroller() { scope_.end(); }

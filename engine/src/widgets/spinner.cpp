@@ -27,8 +27,7 @@ Spinner::~Spinner() { scope_.end(); }
 void Spinner::start() {
     if (timer_) return;
     timer_ = engine_.timers().schedule(
-        opts_.incrementEvery, [this] { face_->setRotation(std::fmod(face_->rotation() + opts_.deltaAngle, 360.0f)); },
-        0, &scope_);
+        opts_.incrementEvery, [this] { face_->setRotation(std::fmod(face_->rotation() + opts_.deltaAngle, 360.0f)); }, scope_, 0);
 }
 
 void Spinner::stop() {

@@ -24,7 +24,7 @@ Switch::Switch(Engine& engine, SwitchOptions opts) : engine_(engine), opts_(std:
         drawLooks();
     }
     showState();
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
 }
 
 void Switch::drawLooks() {

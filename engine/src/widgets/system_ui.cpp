@@ -84,9 +84,9 @@ SystemUi::SystemUi(Engine& engine)
     indicator_ = std::make_unique<ActivityIndicator>(engine_, *layer_);
     alertLayer_ = addGroup(layer_.get());
     alerts_ = std::make_unique<Alerts>(engine_, *alertLayer_);
-    engine_.addPlatformListener([this](const PlatformEvent& ev) { return onPlatformEvent(ev); }, &scope_);
-    engine_.addFrameHook(FramePhase::input, [this] { applyInput(); }, &scope_);
-    engine_.addFrameHook(FramePhase::frameListeners, [this] { keepOnTop(); }, &scope_);
+    engine_.addPlatformListener([this](const PlatformEvent& ev) { return onPlatformEvent(ev); }, scope_);
+    engine_.addFrameHook(FramePhase::input, [this] { applyInput(); }, scope_);
+    engine_.addFrameHook(FramePhase::frameListeners, [this] { keepOnTop(); }, scope_);
     if (!engine_.headless() && engine_.ok()) {
         // Desktop SDL starts with text input on; it is on only while a field has the keyboard.
         SDL_StopTextInput();

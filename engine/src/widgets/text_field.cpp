@@ -73,8 +73,8 @@ TextField::TextField(SystemUi& ui, TextFieldOptions opts)
     measure_ = engine_.addText(nullptr, t);
     text_ = opts_.text;
     caret_ = anchor_ = text_.size();
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
-    engine_.addFrameListener([this] { tick(); }, &scope_);
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
     refresh();
 }
 

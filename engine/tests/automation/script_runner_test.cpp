@@ -41,7 +41,7 @@ void putButton(Scene& s, const std::string& name, const std::string& label, floa
             if (e.phase == TouchPhase::ended) onTap();
             return true;
         },
-        &s.scope());
+        s.scope());
 }
 
 class TestScene : public Scene {
@@ -103,7 +103,7 @@ struct Harness {
                 secret->setHitTestable(true);
                 secret->addTouchListener(
                     [this](const TouchEvent& e) { return secretTaps += e.phase == TouchPhase::began, true; },
-                    &s.scope());
+                    s.scope());
             });
         });
         scenes.registerScene("test/game", [] {
@@ -267,6 +267,7 @@ const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& n
 }
 
 TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
+    engine::Scope owner;
     Harness h;
     Group& view = h.scenes.currentScene()->view();
     auto box = addRect(&view, 100, 200, 40, 20);
@@ -284,7 +285,7 @@ TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
     area->setVisible(false);
     area->setHitTestable(true);
     area->addTouchListener(
-        [&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; });
+        [&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; }, owner);
 
     ScriptSummary s = h.runner.runText("dump out/d.json\ntap hidden_area\nexpect no-text OCULTO\n");
     EXPECT_EQ(s.failed, 0);
@@ -311,6 +312,7 @@ TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
 }
 
 TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
+    engine::Scope owner;
     Harness h;
     std::vector<std::string> seen;
     auto pad = addRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
@@ -318,12 +320,12 @@ TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
         seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) +
                        "," + std::to_string(static_cast<int>(e.y)));
         return true;
-    });
+    }, owner);
     h.engine.addPlatformListener([&](const PlatformEvent& e) {
         static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
         seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
         return true;
-    });
+    }, owner);
     ScriptSummary s = h.runner.runText(
         "touch began 10 480\ntouch ended 12 481\ndrag 20 500 120 500 100\nkey back\napp suspend\napp resume\n"
         "app open-url plinkora://2\ntap 160 520\n");

@@ -1,6 +1,7 @@
 // Headless rendering read back from screenshots (a few known pixels), pictures and
 // their variants, masks, sprites, and the text cache.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 #include "engine/log.hpp"
 
 #include "../../src/core/internal.hpp"
@@ -271,6 +272,7 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
 }
 
 TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
+    engine::Scope owner;
     // A 2 x 2 grid of 10 x 10 frames: red, green, blue, white.
     const Uint32 colours[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
     writePng(root / "res/sheet.png", 20, 20, [&](int x, int y) { return colours[(y / 10) * 2 + x / 10]; });
@@ -287,7 +289,7 @@ TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
     sp->setPosition(50, 50);
     sp->setScale(4, 4);
     std::vector<std::string> events;
-    sp->addSpriteListener([&](const engine::SpriteEvent& ev) { events.push_back(ev.phase); });
+    sp->addSpriteListener([&](const engine::SpriteEvent& ev) { events.push_back(ev.phase); }, owner);
     sp->play();
     std::vector<int> frames;
     for (int i = 0; i < 15; ++i) {
@@ -331,6 +333,7 @@ TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
 }
 
 TEST_F(RenderFixture, SpriteRemovedInsideItsEndedEvent) {
+    engine::Scope owner;
     writeSolid(root / "res/sheet.png", 0xffff0000, 20, 10);
     engine::Engine e(config());
     engine::SheetLayout grid;
@@ -344,7 +347,7 @@ TEST_F(RenderFixture, SpriteRemovedInsideItsEndedEvent) {
             ++ended;
             ev.target->removeSelf();
         }
-    });
+    }, owner);
     sp->play();
     sp.reset();
     e.advance(500);

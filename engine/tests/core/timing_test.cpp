@@ -24,9 +24,10 @@ EngineConfig headless() {
 }
 
 TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> seen;
-    e.addFrameListener([&] { seen.push_back(e.clock().now()); });
+    e.addFrameListener([&] { seen.push_back(e.clock().now()); }, owner);
     e.runFrames(4);
     EXPECT_EQ(seen, (std::vector<std::int64_t>{33, 67, 100, 133}));
     e.runFrames(26);
@@ -38,21 +39,22 @@ TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
 }
 
 TEST(FrameClock, PhasesRunInOrder) {
+    engine::Scope owner;
     Engine e(headless());
     std::string order;
     using P = engine::FramePhase;
-    e.addFrameHook(P::physics, [&] { order += "P"; });
-    e.addFrameHook(P::network, [&] { order += "N"; });
-    e.addFrameHook(P::render, [&] { order += "R"; });
-    e.addFrameHook(P::input, [&] { order += "I"; });
-    e.addFrameListener([&] { order += "E"; });
-    e.timers().schedule(0, [&] { order += "T"; });
+    e.addFrameHook(P::physics, [&] { order += "P"; }, owner);
+    e.addFrameHook(P::network, [&] { order += "N"; }, owner);
+    e.addFrameHook(P::render, [&] { order += "R"; }, owner);
+    e.addFrameHook(P::input, [&] { order += "I"; }, owner);
+    e.addFrameListener([&] { order += "E"; }, owner);
+    e.timers().schedule(0, [&] { order += "T"; }, owner);
     auto box = engine::addRect(&e.stage(), 0, 0, 1, 1);
     TransitionParams p;
     p.time = 10;
     p.x = 5;
     p.onStart = [&](engine::DisplayObject&) { order += "X"; };
-    e.transitions().to(box, p);
+    e.transitions().to(box, p, owner);
     e.frame();
     EXPECT_EQ(order, "NITXEPR");
 }
@@ -74,6 +76,7 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
     };
     for (const auto& c : cases) {
         Engine e(headless());
+        engine::Scope owner;
         std::vector<std::int64_t> times;
         std::vector<int> counts;
         e.timers().schedule(
@@ -82,7 +85,7 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
                 times.push_back(e.clock().now());
                 counts.push_back(ev.count);
             },
-            c.iterations);
+            owner, c.iterations);
         e.runFrames(c.frames);
         EXPECT_EQ(times, c.expectedTimes) << "delay " << c.delay << " x" << c.iterations;
         for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
@@ -90,10 +93,11 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
 }
 
 TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
+    engine::Scope owner;
     Engine e(headless());
     auto& t = e.timers();
     int a = 0, b = 0;
-    auto ida = t.schedule(100, [&] { ++a; }, 1);
+    auto ida = t.schedule(100, [&] { ++a; }, owner, 1);
     e.advance(200);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(t.active(ida));
@@ -101,13 +105,13 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     t.cancel(ida);
 
     engine::TimerId idb;
-    idb = t.schedule(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, 0);
+    idb = t.schedule(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, owner, 0);
     e.advance(1000);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(t.count(), 0u);
 
     int c = 0;
-    auto idc = t.schedule(100, [&] { ++c; }, 0);
+    auto idc = t.schedule(100, [&] { ++c; }, owner, 0);
     e.advance(250);
     t.cancel(idc);
     e.advance(1000);
@@ -115,9 +119,10 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
 }
 
 TEST(Timers, PauseKeepsTheRemainingTime) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
-    auto id = e.timers().schedule(300, [&] { at.push_back(e.clock().now()); }, 1);
+    auto id = e.timers().schedule(300, [&] { at.push_back(e.clock().now()); }, owner, 1);
     e.advance(100);                    // 100 elapsed, 200 remain
     e.timers().pause(id);
     EXPECT_TRUE(e.timers().paused(id));
@@ -129,17 +134,19 @@ TEST(Timers, PauseKeepsTheRemainingTime) {
 }
 
 TEST(Timers, TimerAddedByATimerWaitsForTheNextFrame) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
     e.timers().schedule(33, [&] {
         at.push_back(e.clock().now());
-        e.timers().schedule(0, [&] { at.push_back(e.clock().now()); });
-    });
+        e.timers().schedule(0, [&] { at.push_back(e.clock().now()); }, owner);
+    }, owner);
     e.runFrames(3);
     EXPECT_EQ(at, (std::vector<std::int64_t>{33, 67}));
 }
 
 TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
+    engine::Scope owner;
     Engine e(headless());
     for (Easing easing : {Easing::linear, Easing::outExpo, Easing::inOutQuad, Easing::inCubic, Easing::inOutSine}) {
         auto r = engine::addRect(&e.stage(), 10, 20, 30, 40);
@@ -161,7 +168,7 @@ TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
             ++completes;
             EXPECT_EQ(o.x(), 123.25f); // already at the end when called
         };
-        e.transitions().to(r, p);
+        e.transitions().to(r, p, owner);
         e.runFrames(2);
         EXPECT_EQ(starts, 0);
         EXPECT_EQ(r->x(), 10);
@@ -182,12 +189,13 @@ TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
 }
 
 TEST(Transitions, LinearMidpointAndFrom) {
+    engine::Scope owner;
     Engine e(headless());
     auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams p;
     p.time = 1000;
     p.x = 300;
-    e.transitions().to(r, p);
+    e.transitions().to(r, p, owner);
     e.advance(500);
     EXPECT_NEAR(r->x(), 150, 0.01);
 
@@ -197,7 +205,7 @@ TEST(Transitions, LinearMidpointAndFrom) {
     q.alpha = 0;
     q.y = 200;
     q.delay = 100;
-    e.transitions().from(f, q); // shown at the given values at once, also during the delay
+    e.transitions().from(f, q, owner); // shown at the given values at once, also during the delay
     EXPECT_EQ(f->alpha(), 0);
     EXPECT_EQ(f->y(), 200);
     e.advance(67);
@@ -221,6 +229,7 @@ TEST(Transitions, EasingCurvesHitTheirEnds) {
 }
 
 TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
+    engine::Scope owner;
     Engine e(headless());
     auto a = engine::addRect(&e.stage(), 0, 0, 10, 10);
     auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
@@ -232,12 +241,12 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
         p.onComplete = [&](engine::DisplayObject&) { ++completes; };
         return p;
     };
-    auto t1 = e.transitions().to(a, mk(10));
+    auto t1 = e.transitions().to(a, mk(10), owner);
     TransitionParams alphaOnly;
     alphaOnly.time = 100;
     alphaOnly.alpha = 0.5f;
-    e.transitions().to(a, alphaOnly); // a second one on the same object
-    e.transitions().to(b, mk(20));
+    e.transitions().to(a, alphaOnly, owner); // a second one on the same object
+    e.transitions().to(b, mk(20), owner);
     e.transitions().cancel(t1);
     e.transitions().cancel(t1);
     e.advance(200);
@@ -246,15 +255,15 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
     EXPECT_EQ(b->x(), 20);
     EXPECT_EQ(completes, 1);
 
-    e.transitions().to(a, mk(30));
-    e.transitions().to(b, mk(30));
+    e.transitions().to(a, mk(30), owner);
+    e.transitions().to(b, mk(30), owner);
     e.transitions().cancelAll(a.get());
     e.advance(200);
     EXPECT_EQ(a->x(), 0);
     EXPECT_EQ(b->x(), 30);
 
-    e.transitions().to(a, mk(40));
-    e.transitions().to(b, mk(40));
+    e.transitions().to(a, mk(40), owner);
+    e.transitions().to(b, mk(40), owner);
     e.transitions().cancelAll();
     e.advance(200);
     EXPECT_EQ(a->x(), 0);
@@ -263,6 +272,7 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
 }
 
 TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
+    engine::Scope owner;
     Engine e(headless());
     int completes = 0;
     auto done = [&](engine::DisplayObject&) { ++completes; };
@@ -282,13 +292,13 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
         e.transitions().cancel(selfId);
         e.transitions().cancel(selfId);
     };
-    selfId = e.transitions().to(a, pa);
+    selfId = e.transitions().to(a, pa, owner);
 
     // Its object removed by its own start: dropped without a completion.
     auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams pb = params(50);
     pb.onStart = [](engine::DisplayObject& o) { o.removeSelf(); };
-    e.transitions().to(b, pb);
+    e.transitions().to(b, pb, owner);
 
     // A completion that cancels everything, its own finished transition included, stops
     // a longer one still running on another object.
@@ -302,8 +312,8 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
         e.transitions().cancelAll(&o);
         e.transitions().cancelAll();
     };
-    cId = e.transitions().to(c, pc);
-    e.transitions().to(d, params(60, 300));
+    cId = e.transitions().to(c, pc, owner);
+    e.transitions().to(d, params(60, 300), owner);
 
     e.advance(500);
     EXPECT_EQ(a->x(), 0);
@@ -317,6 +327,7 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
 }
 
 TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
+    engine::Scope owner;
     Engine e(headless());
     auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int completes = 0;
@@ -329,9 +340,9 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
         back.time = 100;
         back.x = 0;
         back.onComplete = [&](engine::DisplayObject& o) { ++completes; o.removeSelf(); o.removeSelf(); };
-        e.transitions().to(r, back);
+        e.transitions().to(r, back, owner);
     };
-    e.transitions().to(r, p);
+    e.transitions().to(r, p, owner);
     e.advance(500);
     EXPECT_EQ(completes, 2);
     EXPECT_EQ(r->x(), 0);
@@ -344,7 +355,7 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
     q.time = 100;
     q.x = 50;
     q.onComplete = [&](engine::DisplayObject&) { ++completes; };
-    e.transitions().to(child, q);
+    e.transitions().to(child, q, owner);
     e.frame();
     g->removeSelf();
     e.advance(300);
@@ -354,34 +365,36 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
 }
 
 TEST(EnterFrame, AddedListenersStartNextFrameAndMayRemoveThemselves) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::string> log;
-    int self = 0;
+    engine::ListenerId self;
     self = e.addFrameListener([&] {
         log.push_back("a");
         e.removeFrameListener(self);
-        e.addFrameListener([&] { log.push_back("b"); });
-    });
+        e.addFrameListener([&] { log.push_back("b"); }, owner);
+    }, owner);
     e.runFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
 }
 
 TEST(Scope, EndingDropsEverythingItRegistered) {
+    engine::Scope owner;
     Engine e(headless());
     auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int timer = 0, frame = 0, done = 0, hook = 0, platform = 0, touch = 0;
     {
         engine::Scope s;
-        e.timers().schedule(100, [&] { ++timer; }, 0, &s);
-        e.addFrameListener([&] { ++frame; }, &s);
-        e.addFrameHook(engine::FramePhase::physics, [&] { ++hook; }, &s);
-        e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, &s);
-        r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, &s);
+        e.timers().schedule(100, [&] { ++timer; }, s, 0);
+        e.addFrameListener([&] { ++frame; }, s);
+        e.addFrameHook(engine::FramePhase::physics, [&] { ++hook; }, s);
+        e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, s);
+        r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, s);
         TransitionParams p;
         p.time = 1000;
         p.x = 100;
         p.onComplete = [&](engine::DisplayObject&) { ++done; };
-        e.transitions().to(r, p, &s);
+        e.transitions().to(r, p, s);
         auto late = s.bind(std::function<void(int)>([&](int v) { done += v; }));
         e.advance(200);
         EXPECT_GT(timer, 0);
@@ -406,22 +419,23 @@ TEST(Scope, OutlivingTheEngineIsHarmless) {
     engine::Scope s;
     {
         Engine e(headless());
-        e.timers().schedule(100, [] {}, 0, &s);
-        e.addFrameListener([] {}, &s);
+        e.timers().schedule(100, [] {}, s, 0);
+        e.addFrameListener([] {}, s);
         auto r = engine::addRect(&e.stage(), 0, 0, 1, 1);
-        e.transitions().to(r, TransitionParams{}, &s);
+        e.transitions().to(r, TransitionParams{}, s);
     }
     s.end(); // must not reach the destroyed engine (the sanitizers catch it)
 }
 
 TEST(Listeners, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::string> lines;
     int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
     engine::setLogToStdout(false);
     int after = 0;
-    e.timers().schedule(0, [] { throw std::runtime_error("boom"); });
-    e.addFrameListener([&] { ++after; });
+    e.timers().schedule(0, [] { throw std::runtime_error("boom"); }, owner);
+    e.addFrameListener([&] { ++after; }, owner);
     e.runFrames(2);
     engine::removeLogSink(sink);
     engine::setLogToStdout(true);

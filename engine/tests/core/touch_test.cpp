@@ -1,5 +1,6 @@
 // Hit testing, bubbling, capture and the modal blocker.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,14 @@ using engine::TouchPhase;
 
 struct TouchFixture : ::testing::Test {
     Engine e{engine::EngineConfig{}};
+    engine::Scope owner;
     std::vector<std::string> log;
     // A listener that records "<name>:<phase>" and takes the touch when `take`.
     void listen(const std::shared_ptr<engine::DisplayObject>& o, bool take) {
         o->addTouchListener([this, take](const TouchEvent& ev) {
             log.push_back(ev.target->name() + ":" + engine::touchPhaseName(ev.phase));
             return take;
-        });
+        }, owner);
     }
 };
 
@@ -94,6 +96,7 @@ TEST_F(TouchFixture, BubblesToParentsUntilTaken) {
 }
 
 TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
+    engine::Scope owner;
     auto a = engine::addRect(&e.stage(), 50, 50, 40, 40);
     a->setName("a");
     auto b = engine::addRect(&e.stage(), 200, 50, 40, 40);
@@ -103,7 +106,7 @@ TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
                       "/" + std::to_string(int(ev.xStart)));
         if (ev.phase == TouchPhase::began) e.setFocus(a->shared_from_this());
         return true;
-    });
+    }, owner);
     listen(b, true);
     e.injectTouch(TouchPhase::began, 50, 50);
     e.injectTouch(TouchPhase::moved, 200, 50);
@@ -138,6 +141,7 @@ TEST_F(TouchFixture, ModalBlockerTakesEveryTouchBeneathIt) {
 }
 
 TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
+    engine::Scope owner;
     auto g = engine::addGroup(&e.stage());
     auto r = engine::addRect(g.get(), 50, 50, 40, 40);
     std::weak_ptr<engine::DisplayObject> weak = r;
@@ -148,8 +152,8 @@ TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
         ev.target->removeSelf();
         g->removeSelf();
         return false; // bubbling continues through the now-removed parents safely
-    });
-    g->addTouchListener([&](const TouchEvent&) { ++calls; return true; });
+    }, owner);
+    g->addTouchListener([&](const TouchEvent&) { ++calls; return true; }, owner);
     r.reset();
     EXPECT_TRUE(e.injectTouch(TouchPhase::began, 50, 50));
     EXPECT_EQ(calls, 2);

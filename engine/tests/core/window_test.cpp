@@ -2,6 +2,7 @@
 // letter-boxed viewport, Escape as the back key, minimise and restore as suspend and resume,
 // texts drawn again at the new pixel scale when the window is resized.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,6 +24,7 @@ void push(const SDL_Event& e) {
 }
 
 TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
+    engine::Scope owner;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     engine::EngineConfig cfg;
     cfg.headless = false;
@@ -42,14 +44,14 @@ TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
         got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
                       std::to_string(int(ev.y)));
         return true;
-    });
+    }, owner);
     e.addPlatformListener([&](const engine::PlatformEvent& ev) {
         using T = engine::PlatformEvent::Type;
         if (ev.type == T::key) got.push_back("key " + ev.name + " " + ev.phase);
         if (ev.type == T::suspend) got.push_back("suspend");
         if (ev.type == T::resume) got.push_back("resume");
         return true;
-    });
+    }, owner);
 
     SDL_Event ev{};
     ev.type = SDL_MOUSEBUTTONDOWN;

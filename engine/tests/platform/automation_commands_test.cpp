@@ -137,13 +137,14 @@ TEST_F(Commands, BadLinesAreRefusedWhenRead) {
 }
 
 TEST_F(Commands, AWaitingCommandAnswersWhatTheAppAsksForLater) {
+    engine::Scope owner;
     FakeStore store(*engine, {{"10", "pack 2", "26 mxn"}});
     StubAutomation au(*engine);
     registerPlatformCommands(au.registry, {nullptr, &store, nullptr, nullptr, nullptr});
     std::vector<TransactionState> states;
     store.init("google", app, [&](const Transaction& t) { states.push_back(t.state); });
     // The app asks 200 ms after the command starts waiting (the store's deferral).
-    engine->timers().schedule(200, [&] { store.purchase({"10"}); });
+    engine->timers().schedule(200, [&] { store.purchase({"10"}); }, owner);
     EXPECT_TRUE(au.run("store cancel").ok);
     frames();
     EXPECT_EQ(states, std::vector<TransactionState>{TransactionState::cancelled});

@@ -193,12 +193,13 @@ TEST_F(Facebook, SandboxLogInDialogButtonsReachTheLogInEvents) {
 }
 
 TEST_F(Facebook, SandboxDialogTakesEveryTouchBeneathIt) {
+    engine::Scope owner;
     int beneath = 0;
     auto under = engine::addRect(&engine->stage(), 160, 240, 320, 480);
     under->addTouchListener([&](const engine::TouchEvent&) {
         ++beneath;
         return true;
-    });
+    }, owner);
     engine::Http http(engine::makeCurlTransport());
     DesktopFacebook fb(*engine, http, {"http://127.0.0.1:1", "Ana", {}, 3600});
     fb.login("id", kPermissions, app, record);
@@ -237,6 +238,7 @@ struct Seen {
 };
 
 TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
+    engine::Scope owner;
     Seen seen;
     plktest::LoopbackStub stub([&](httplib::Server& s) {
         auto h = [&](const httplib::Request& q, httplib::Response& r) {
@@ -255,7 +257,7 @@ TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
         s.Post(".*", h);
     });
     engine::Http http(engine::makeCurlTransport());
-    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); });
+    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); }, owner);
     DesktopFacebook fb(*engine, http, {stub.url("/graph/"), "Ana", {}, 3600});
     fb.login("id", kPermissions, app, record);
     fb.answerLogin(LA::login);
@@ -289,8 +291,9 @@ TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
 }
 
 TEST_F(Facebook, SandboxGraphTransportFailureAndRefusedPathSendNothingUsable) {
+    engine::Scope owner;
     engine::Http http(engine::makeCurlTransport());
-    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); });
+    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); }, owner);
     DesktopFacebook fb(*engine, http,
                        {"http://127.0.0.1:" + std::to_string(plktest::freePort()), "Ana", {}, 3600});
     std::vector<GraphReply> replies;

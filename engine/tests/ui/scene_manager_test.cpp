@@ -299,11 +299,11 @@ TEST(SceneManager, ModalOverlaysAndEffectsBlockTouchesBeneath) {
         int sceneTouches = 0, overlayTouches = 0;
         f.hooks["s"]["create"] = [&](Scene& s, const SceneEvent&) {
             auto r = addRect(&s.view(), 160, 240, 320, 480);
-            r->addTouchListener([&](const TouchEvent&) { return ++sceneTouches, true; }, &s.scope());
+            r->addTouchListener([&](const TouchEvent&) { return ++sceneTouches, true; }, s.scope());
         };
         f.hooks["o1"]["create"] = [&](Scene& s, const SceneEvent&) {
             auto b = addRect(&s.view(), 160, 40, 100, 40);
-            b->addTouchListener([&](const TouchEvent&) { return ++overlayTouches, true; }, &s.scope());
+            b->addTouchListener([&](const TouchEvent&) { return ++overlayTouches, true; }, s.scope());
         };
         f.scenes.changeScene("s");
         f.scenes.openOverlay("o1", opts(c.effect, 300, c.modal));
@@ -326,15 +326,15 @@ TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
     f.hooks["a"]["show will"] = [&](Scene& s, const SceneEvent&) {
         Engine& e = s.engine();
         e.timers().schedule(
-            100, [&] { ++timerRuns; }, 0, &s.scope());
-        e.addFrameListener([&] { ++frameRuns; }, &s.scope());
+            100, [&] { ++timerRuns; }, s.scope(), 0);
+        e.addFrameListener([&] { ++frameRuns; }, s.scope());
         auto r = addRect(&s.view(), 0, 0, 10, 10);
         TransitionParams p;
         p.time = 1000;
         p.x = 100.f;
         p.onComplete = [&](DisplayObject&) { ++transitionEnds; };
-        e.transitions().to(r, p, &s.scope());
-        e.addPlatformListener([&](const PlatformEvent&) { return ++keyRuns, true; }, &s.scope());
+        e.transitions().to(r, p, s.scope());
+        e.addPlatformListener([&](const PlatformEvent&) { return ++keyRuns, true; }, s.scope());
         pending = s.scope().bind(std::function<void(int)>([&](int v) { completionRuns += v; }));
     };
     f.scenes.changeScene("a");
@@ -370,7 +370,7 @@ TEST(SceneManager, SceneMayUnloadItselfFromItsOwnTouchListener) {
                 s.view().setAlpha(0.5f); // still valid memory until the next frame
                 return true;
             },
-            &s.scope());
+            s.scope());
     };
     f.scenes.changeScene("a");
     f.lines.clear();

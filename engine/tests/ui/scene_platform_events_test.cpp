@@ -25,7 +25,7 @@ class BackSwallower : public Scene {
                 seen_.push_back(id() + " " + ev.phase);
                 return ev.phase == "up"; // only the "up" phase is consumed
             },
-            &scope());
+            scope());
     }
 
   private:
@@ -35,6 +35,7 @@ class BackSwallower : public Scene {
 PlatformEvent key(const char* phase) { return PlatformEvent{PlatformEvent::Type::key, "back", phase, ""}; }
 
 TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
+    engine::Scope owner;
     setLogToStdout(false);
     {
         Engine engine{EngineConfig{}};
@@ -46,7 +47,7 @@ TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
         engine.addPlatformListener([&](const PlatformEvent& ev) {
             appWide.push_back(ev.phase);
             return false;
-        });
+        }, owner);
 
         scenes.changeScene("round");
         EXPECT_FALSE(engine.injectPlatformEvent(key("down")));

@@ -83,10 +83,11 @@ TEST_F(ButtonTest, PressedLookFollowsTheFinger) {
 }
 
 TEST_F(ButtonTest, DisabledButtonTakesTouchesButDoesNothing) {
+    engine::Scope owner;
     Recorder r;
     int beneath = 0;
     auto floor = addRect(&e->stage(), 160, 284, 320, 568);
-    floor->addTouchListener([&](const TouchEvent&) { return ++beneath, true; });
+    floor->addTouchListener([&](const TouchEvent&) { return ++beneath, true; }, owner);
     auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
     b->setEnabled(false);
     tap(160, 200);

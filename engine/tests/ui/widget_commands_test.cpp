@@ -88,11 +88,12 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
 }
 
 TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
+    engine::Scope owner;
     std::string pressed;
     e->timers().schedule(500, [&] {
         ui->showAlert("¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
-                      [&](const AlertEvent& ev) { pressed = ev.button; });
-    });
+                      [&](const AlertEvent& ev) { pressed = ev.button; }, owner);
+    }, owner);
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "no alert is up");
     EXPECT_EQ(host->run("wait-for alert ¡Aviso Importante! 1000"), "");
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "");

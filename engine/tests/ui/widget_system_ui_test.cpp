@@ -41,9 +41,10 @@ struct SystemUiTest : WidgetTest {
 };
 
 TEST_F(SystemUiTest, AlertsShowOneAfterAnotherAndReportTheButton) {
-    ui->showAlert("Uno", "primero", {"OK"}, record("A"));
-    ui->showAlert("Dos", "segundo", {"No", "Si"}, record("B"));
-    ui->showAlert("Tres", "", {"Uno", "Dos", "Tres"}, record("C"));
+    engine::Scope owner;
+    ui->showAlert("Uno", "primero", {"OK"}, record("A"), owner);
+    ui->showAlert("Dos", "segundo", {"No", "Si"}, record("B"), owner);
+    ui->showAlert("Tres", "", {"Uno", "Dos", "Tres"}, record("C"), owner);
     ASSERT_TRUE(ui->alerts().current());
     EXPECT_EQ(ui->alerts().current()->title, "Uno");
     EXPECT_EQ(ui->alerts().waiting(), 2u);
@@ -64,10 +65,11 @@ TEST_F(SystemUiTest, AlertsShowOneAfterAnotherAndReportTheButton) {
 }
 
 TEST_F(SystemUiTest, ACompletionMayRaiseTheNextAlert) {
-    ui->showAlert("Primero", "", {"OK"}, [this](const AlertEvent&) {
-        ui->showAlert("Encadenado", "", {"OK"}, record("chained"));
-    });
-    ui->showAlert("Segundo", "", {"OK"}, record("second"));
+    engine::Scope owner;
+    ui->showAlert("Primero", "", {"OK"}, [this, &owner](const AlertEvent&) {
+        ui->showAlert("Encadenado", "", {"OK"}, record("chained"), owner);
+    }, owner);
+    ui->showAlert("Segundo", "", {"OK"}, record("second"), owner);
     ui->alerts().press("OK");
     EXPECT_EQ(ui->alerts().current()->title, "Segundo");
     ui->alerts().press("OK");
@@ -75,9 +77,10 @@ TEST_F(SystemUiTest, ACompletionMayRaiseTheNextAlert) {
 }
 
 TEST_F(SystemUiTest, TheBackKeyNeitherDismissesNorReachesBeneath) {
+    engine::Scope owner;
     int backs = 0;
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; });
-    ui->showAlert("Aviso", "", {"OK"}, record("A"));
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; }, owner);
+    ui->showAlert("Aviso", "", {"OK"}, record("A"), owner);
     for (const char* phase : {"down", "up"})
         EXPECT_TRUE(e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", phase, ""}));
     EXPECT_EQ(backs, 0);
@@ -90,10 +93,11 @@ TEST_F(SystemUiTest, TheBackKeyNeitherDismissesNorReachesBeneath) {
 
 // A scene entered beneath an alert adds its key listener after the alert was raised.
 TEST_F(SystemUiTest, TheBackKeyStaysWithTheAlertOverListenersAddedLater) {
+    engine::Scope owner;
     int backs = 0;
-    ui->showAlert("Aviso", "", {"OK"}, record("A"));
+    ui->showAlert("Aviso", "", {"OK"}, record("A"), owner);
     e->frame();
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; });
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; }, owner);
     e->frame();
     EXPECT_TRUE(e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""}));
     EXPECT_EQ(backs, 0);
@@ -105,17 +109,18 @@ TEST_F(SystemUiTest, TheBackKeyStaysWithTheAlertOverListenersAddedLater) {
 }
 
 TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
+    engine::Scope owner;
     auto scene = std::make_unique<Scope>();
-    ui->showAlert("De la escena", "", {"OK"}, record("scene"), scene.get());
-    ui->showAlert("Global", "", {"OK"}, record("app"));
-    ui->showAlert("Tambien de la escena", "", {"OK"}, record("scene2"), scene.get());
+    ui->showAlert("De la escena", "", {"OK"}, record("scene"), *scene);
+    ui->showAlert("Global", "", {"OK"}, record("app"), owner);
+    ui->showAlert("Tambien de la escena", "", {"OK"}, record("scene2"), *scene);
     scene->end();
     ASSERT_TRUE(ui->alerts().current());
     EXPECT_EQ(ui->alerts().current()->title, "Global");
     EXPECT_EQ(ui->alerts().waiting(), 0u);
     ui->alerts().press("OK");
     EXPECT_EQ(answers, (std::vector<std::string>{"app:1 OK"}));
-    AlertId id = ui->showAlert("Cancelada", "", {"OK"}, record("x"));
+    AlertId id = ui->showAlert("Cancelada", "", {"OK"}, record("x"), owner);
     ui->alerts().cancel(id);
     ui->alerts().cancel(id);
     EXPECT_EQ(answers.back(), "x:cancelled");
@@ -123,10 +128,11 @@ TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
 }
 
 TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
+    engine::Scope owner;
     int floorTouches = 0, keys = 0;
     auto floor = addRect(&e->stage(), 160, 284, 320, 568);
-    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; });
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; });
+    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; }, owner);
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; }, owner);
     ui->setActivityIndicator(true);
     EXPECT_TRUE(ui->activityIndicatorShown());
     tap(20, 20);
@@ -135,7 +141,7 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
     e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""});
     EXPECT_EQ(keys, 1);
 
-    ui->showAlert("Error", "sobre el indicador", {"OK"}, record("A"));
+    ui->showAlert("Error", "sobre el indicador", {"OK"}, record("A"), owner);
     // A toast added to the stage layer later stays beneath the native layer.
     addRect(&e->topLayer(), 160, 284, 100, 30);
     e->frame();
@@ -151,13 +157,14 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
 }
 
 TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
+    engine::Scope owner;
     auto sheet = std::make_shared<SystemSheet>();
     e->topLayer().insert(sheet);
     int sheetTouches = 0;
     auto face = addRect(sheet.get(), 160, 284, 320, 568);
-    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; });
+    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; }, owner);
     ui->setActivityIndicator(true);
-    ui->showAlert("Error", "", {"OK"});
+    ui->showAlert("Error", "", {"OK"}, {}, owner);
     auto later = std::make_shared<SystemSheet>();
     e->topLayer().insert(later);
     addRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
@@ -177,9 +184,10 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
 }
 
 TEST_F(SystemUiTest, TimersRunUnderAnAlert) {
+    engine::Scope owner;
     int fired = 0;
-    e->timers().schedule(100, [&] { ++fired; }, 0);
-    ui->showAlert("Aviso", "", {"OK"});
+    e->timers().schedule(100, [&] { ++fired; }, owner, 0);
+    ui->showAlert("Aviso", "", {"OK"}, {}, owner);
     e->advance(1000);
     EXPECT_GE(fired, 9);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 #include "engine/widgets/spinner.hpp"
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
     Group& view() { return *view_; }
 
 private:
+    Scope scope_;
     GroupPtr view_;
     SpinnerPtr spinner_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ private:
     bool enabled_ = true;
     bool pressed_ = false;
     bool pictures_ = false;
+    Scope scope_;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

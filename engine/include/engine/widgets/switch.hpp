@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ private:
     SwitchOptions opts_;
     DisplayPtr onLook_, offLook_;
     bool on_ = false;
+    Scope scope_;
 };
 
 using SwitchPtr = std::shared_ptr<Switch>;

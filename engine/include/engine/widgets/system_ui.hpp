@@ -37,7 +37,7 @@ public:
 
     Alerts& alerts() { return *alerts_; }
     AlertId showAlert(std::string title, std::string text, std::vector<std::string> buttons,
-                      std::function<void(const AlertEvent&)> onComplete = {}, Scope* owner = nullptr) {
+                      std::function<void(const AlertEvent&)> onComplete, Scope& owner) {
         return alerts_->show(std::move(title), std::move(text), std::move(buttons), std::move(onComplete), owner);
     }
 
