@@ -5,7 +5,7 @@
 #include "app/core/app_commands.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/startup.hpp"
-#include "app/screens/register_screens.hpp"
+#include "app/screens/register_scenes.hpp"
 
 #include "engine/files.hpp"
 #include "engine/launch_options.hpp"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "plinkora: the display could not be started\n");
             return 1;
         }
-        plinkora::registerEntryScreens(plk, plinkora::ScreenServices{plk.systemUi(), plk.facebookLink()});
+        plinkora::registerScenes(plk);
         if (opt.offline) {
         plk.http().setOffline(true);
         plk.tcpProbe().setOffline(true);

@@ -46,6 +46,8 @@ function(plk_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                         plk_warnings plk_sanitize)
+  # The shared test helpers (log capture, temporary folders): engine_test/*.hpp.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/support)
   target_compile_definitions(${name} PRIVATE PLK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              PLK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -2,6 +2,7 @@
 #include "app/core/action_params.hpp"
 
 #include "app/core/file_store.hpp"
+#include "app/core/score_text.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 #include "engine/crypto.hpp"
@@ -13,12 +14,6 @@ namespace plinkora {
 namespace {
 
 using nlohmann::json;
-
-std::string numberWire(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
-        return std::to_string(static_cast<long long>(v));
-    return json(v).dump();
-}
 
 // The documents and values the lists are built from, read once per build.
 struct Reader {
@@ -91,7 +86,7 @@ ParamList loginList(const Reader& r) {
 
 ParamList sendScoreList(const Reader& r) {
     const SharedState& st = r.s.state;
-    const std::string value = numberWire(st.userData.score);
+    const std::string value = scoreText(st.userData.score);
     return {{"token", r.token()},
             {"campaign_id", r.campaignID()},
             {"value", value},
@@ -112,12 +107,18 @@ ParamList sendScoreList(const Reader& r) {
 
 } // namespace
 
+std::string wireNumber(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
+        return std::to_string(static_cast<long long>(v));
+    return json(v).dump();
+}
+
 std::string wireText(const std::optional<json>& value) {
     if (!value || value->is_null()) return "";
     if (value->is_string()) return value->get<std::string>();
     if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
     if (value->is_number_integer()) return value->dump();
-    if (value->is_number_float()) return numberWire(value->get<double>());
+    if (value->is_number_float()) return wireNumber(value->get<double>());
     return value->dump();
 }
 

@@ -1,6 +1,7 @@
 // Builds the App's services in dependency order and wires what they ask of each other.
 #include "app/core/app.hpp"
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/toast.hpp"
 
 #include "engine/log.hpp"
@@ -11,8 +12,6 @@
 namespace plinkora {
 
 namespace {
-
-constexpr const char* kRestartTrampoline = "script/scene/wildcard";
 
 engine::HttpLimits requestLimits(const HttpSettings& h) {
     engine::HttpLimits l;
@@ -190,7 +189,7 @@ void App::makeSocialServices(const engine::HttpLimits& limits) {
 // A forced log-out leaves the screen it happened on and restarts through the trampoline.
 void App::forcedLogout() {
     if (!state_.actualScene.empty()) scenes_->unloadScene(state_.actualScene);
-    scenes_->changeScene(kRestartTrampoline);
+    scenes_->changeScene(scene_id::wildcard);
 }
 
 } // namespace plinkora

@@ -2,6 +2,7 @@
 #include "app/core/startup.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/scene_ids.hpp"
 
 #include "engine/log.hpp"
 
@@ -91,7 +92,7 @@ void runStartup(App& app) {
         kMemoryTimerMs, [&app] { reclaimMemory(app); }, app.scope(), 0);
 
     // 10.
-    app.scenes().changeScene(kStartupLoader);
+    app.scenes().changeScene(scene_id::loading);
 }
 
 } // namespace plinkora

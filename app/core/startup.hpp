@@ -15,7 +15,6 @@ namespace plinkora {
 
 class App;
 
-inline constexpr const char* kStartupLoader = "script/scene/loading";
 inline constexpr std::int64_t kMemoryTimerMs = 1000;
 
 // "Open Application Android", "Open Application iOS" (for "iOS" and "iPhone OS") or

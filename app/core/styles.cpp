@@ -30,10 +30,10 @@ StyleTables makeStyleTables(std::string_view platformName, double viewWidth) {
     StyleTables t;
 
     const std::string rubrikBold = platformName == "Android" ? "Rubrik-Bold" : "Rubrik Bold";
-    t.tipografia.reg[1] = "ProximaNova-Regular";
+    t.tipografia.reg[1] = font::regular;
     t.tipografia.reg[2] = "Rubrik Light";
     t.tipografia.reg[3] = "Rubrik Light";
-    t.tipografia.bold[1] = "ProximaNova-Bold";
+    t.tipografia.bold[1] = font::bold;
     t.tipografia.bold[2] = rubrikBold;
     t.tipografia.bold[3] = rubrikBold;
     t.tipografia.italic[1] = "Bemio Italic";

@@ -1,6 +1,6 @@
 // The analytics client and facade: the exact event and profile requests, the distinct id
 // across runs, the game events, practice mode and the logged outcomes.
-#include "app_test_fixture.hpp"
+#include "app/tests/support/app_fixture.hpp"
 
 #include "app/core/analytics.hpp"
 #include "app/core/file_store.hpp"

@@ -7,7 +7,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
 #include "engine/log.hpp"

@@ -7,7 +7,7 @@
 #include "app/core/request_signer.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 #include "engine/crypto.hpp"
 #include "engine/http.hpp"
 #include "engine/scope.hpp"

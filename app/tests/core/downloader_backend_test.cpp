@@ -2,7 +2,7 @@
 // and campaign loaders fetch them: document into the store, then both picture maps.
 #include "app/core/campaign_handler.hpp"
 #include "app/core/image_downloader.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // The start-up: the open event and the push registration per platform name, the exact
 // registration request, a launch from a notification, the order against the first screen,
 // and the memory timer.
-#include "app_test_fixture.hpp"
+#include "app/tests/support/app_fixture.hpp"
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/startup.hpp"
 
 #include "engine/scenes.hpp"
@@ -45,7 +46,7 @@ class StartupTest : public AppFixture {
     App& start(std::optional<std::string> platform = std::nullopt,
                std::optional<json> notification = std::nullopt) {
         App& app = makeApp(std::move(platform), std::move(notification));
-        app.scenes().registerScene(kStartupLoader,
+        app.scenes().registerScene(scene_id::loading,
                                    [this] { return std::make_unique<RecordingLoader>(seen_, *transport_); });
         runStartup(app);
         app.engine().runFrames(3);
@@ -134,7 +135,7 @@ TEST_F(StartupTest, LaunchFromANotificationReachesTheLoaderAsAPlainLaunchDoes) {
     seen_ = {};
     start(std::nullopt, json{{"type", "remote"}, {"alert", "¡Nueva campaña!"}});
     EXPECT_EQ(app_->scenes().currentSceneId(), plainScene);
-    EXPECT_EQ(plainScene, kStartupLoader);
+    EXPECT_EQ(plainScene, scene_id::loading);
     EXPECT_EQ(seen_.creates, plain.creates);
     EXPECT_EQ(seen_.params, plain.params);
     EXPECT_EQ(transport_->requests().size(), plainRequests);

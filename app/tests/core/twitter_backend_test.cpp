@@ -4,7 +4,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/twitter_client.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/http.hpp"

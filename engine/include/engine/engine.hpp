@@ -99,6 +99,9 @@ public:
     // times (sx, sy). False (image unchanged) when the mask is missing.
     bool setImageMask(Image& image, const std::string& maskName, float sx = 1, float sy = 1,
                       ImageBase base = ImageBase::resource);
+    // True when the picture is there and decodes (it is then kept in the cache); unlike
+    // addImage, a missing picture is not logged: for callers that have a fallback.
+    bool hasPicture(const std::string& name, ImageBase base = ImageBase::resource);
     // The file a picture name resolves to, after the variant choice.
     std::optional<std::filesystem::path> resolvePicture(const std::string& name, ImageBase base) const;
     // Frees cached pictures and glyph caches no object uses any more.
@@ -159,6 +162,8 @@ public:
     struct Impl;
 
 private:
+    std::shared_ptr<detail::Texture> pictureTexture(const std::string& name, ImageBase base, bool logMissing,
+                                                    std::filesystem::path* source);
     void dispatchFocus(TouchEvent ev);
     DisplayObject* hitIn(DisplayObject* root, float x, float y, bool& covered);
     void runPhase(FramePhase p);

@@ -27,6 +27,7 @@ class Scene;
 using SceneParams = nlohmann::json;
 
 enum class ScenePhase { will, did };
+enum class SceneHandler { create, show, hide, destroy };
 const char* scenePhaseName(ScenePhase p); // "will", "did"
 
 struct SceneEvent {
@@ -67,6 +68,9 @@ class Scene {
     virtual void show(const SceneEvent&) {}
     virtual void hide(const SceneEvent&) {}
     virtual void destroy(const SceneEvent&) {}
+    // Runs just before each of the four handlers, inside the same guard: a base class of
+    // the app's scenes does here what every scene of it does at that moment.
+    virtual void beforeHandler(SceneHandler, const SceneEvent&) {}
 
   private:
     friend class SceneManager;

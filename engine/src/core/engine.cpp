@@ -154,34 +154,42 @@ std::string describe(ImageBase base, const std::string& name) {
 }
 } // namespace
 
-ImagePtr Engine::addImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name, ImageBase base, bool logMissing,
+                                                       std::filesystem::path* source) {
     auto path = resolvePicture(name, base);
     if (!path) {
-        logMissingAsset(describe(base, name));
+        if (logMissing) logMissingAsset(describe(base, name));
         return nullptr;
     }
-    std::shared_ptr<detail::Texture> tex;
+    if (source) *source = *path;
     auto it = impl_->pictures.find(path->string());
-    if (it != impl_->pictures.end()) {
-        tex = it->second;
-    } else {
-        SDL_Surface* s = loadSurface(*path);
-        if (!s) {
-            logMissingAsset(describe(base, name)); // present but not a picture
-            return nullptr;
-        }
-        SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
-        tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
-        if (!r) {
-            tex->w = s->w;
-            tex->h = s->h;
-        }
-        SDL_FreeSurface(s);
-        if (!tex) return nullptr;
-        impl_->pictures[path->string()] = tex;
+    if (it != impl_->pictures.end()) return it->second;
+    SDL_Surface* s = loadSurface(*path);
+    if (!s) {
+        if (logMissing) logMissingAsset(describe(base, name)); // present but not a picture
+        return nullptr;
     }
+    SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
+    auto tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
+    if (tex && !r) {
+        tex->w = s->w;
+        tex->h = s->h;
+    }
+    SDL_FreeSurface(s);
+    if (tex) impl_->pictures[path->string()] = tex;
+    return tex;
+}
+
+bool Engine::hasPicture(const std::string& name, ImageBase base) {
+    return pictureTexture(name, base, false, nullptr) != nullptr;
+}
+
+ImagePtr Engine::addImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+    std::filesystem::path source;
+    auto tex = pictureTexture(name, base, true, &source);
+    if (!tex) return nullptr;
     auto img = std::make_shared<Image>(tex, w, h);
-    img->setSource(path->string());
+    img->setSource(source.string());
     if (parent) parent->insert(img);
     return img;
 }

@@ -134,6 +134,11 @@ void SceneManager::call(Scene* s, void (Scene::*handler)(const SceneEvent&), con
     logPhase(*s, what);
     ++handlerDepth_;
     try {
+        const SceneHandler which = handler == &Scene::create ? SceneHandler::create
+                                   : handler == &Scene::show ? SceneHandler::show
+                                   : handler == &Scene::hide ? SceneHandler::hide
+                                                             : SceneHandler::destroy;
+        s->beforeHandler(which, ev);
         (s->*handler)(ev);
     } catch (const std::exception& e) {
         logLine("[scenes] " + s->id() + " " + what + " failed: " + e.what());
