@@ -7,9 +7,9 @@
 
 #include "engine/crypto.hpp"
 #include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
-#include <charconv>
 
 namespace plinkora {
 
@@ -28,12 +28,7 @@ void log(std::string text) {
 
 // A profile member as text: texts as they are, numbers in decimal; absent otherwise.
 std::optional<std::string> member(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer() || it->is_number_unsigned()) return it->dump();
-    return std::nullopt;
+    return engine::readScalarText(engine::jsonMember(object, key));
 }
 
 std::string lastNameOf(const json& profile) {
@@ -51,10 +46,7 @@ std::optional<double> numberDocument(const FileStore& files, std::string_view na
         t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
         t.remove_suffix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return value;
+    return engine::parseNumberText(t);
 }
 
 } // namespace

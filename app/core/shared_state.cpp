@@ -187,35 +187,42 @@ nlohmann::json SharedState::toRedactedJson() const {
     return j;
 }
 
-std::optional<std::string> SharedState::fieldText(std::string_view name) const {
-    const nlohmann::json all = toJson();
-    const nlohmann::json* node = &all;
+const nlohmann::json* valueAt(const nlohmann::json& root, std::string_view name) {
+    const nlohmann::json* node = &root;
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = name.find('.', start);
         const std::string_view step = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
         if (node->is_object()) {
             const auto it = node->find(step);
-            if (it == node->end()) return std::nullopt;
+            if (it == node->end()) return nullptr;
             node = &*it;
         } else if (node->is_array()) {
             const std::optional<std::size_t> i = listIndex(step, node->size());
-            if (!i) return std::nullopt;
+            if (!i) return nullptr;
             node = &(*node)[*i];
         } else {
-            return std::nullopt;
+            return nullptr;
         }
-        if (dot == std::string_view::npos) break;
+        if (dot == std::string_view::npos) return node;
         start = dot + 1;
     }
-    if (node->is_null()) return std::nullopt;
-    if (node->is_string()) return node->get<std::string>();
-    if (node->is_number_float()) {
-        // Whole numbers kept as reals (scores, limits) read as the app writes them: "10".
-        const double v = node->get<double>();
-        if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+}
+
+std::string valueText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
     }
-    return node->dump();
+    return v.dump();
+}
+
+std::optional<std::string> SharedState::fieldText(std::string_view name) const {
+    const nlohmann::json all = toJson();
+    const nlohmann::json* node = valueAt(all, name);
+    if (!node || node->is_null()) return std::nullopt;
+    return valueText(*node);
 }
 
 bool SharedState::knowsField(std::string_view name) const {

@@ -36,11 +36,4 @@ void BusyVeil::hide() {
     veil_->setVisible(false);
 }
 
-std::optional<std::string> jsonText(const std::optional<nlohmann::json>& value) {
-    if (!value) return std::nullopt;
-    if (value->is_string()) return value->get<std::string>();
-    if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
-    return std::nullopt;
-}
-
 } // namespace plinkora

@@ -7,11 +7,7 @@
 #include "engine/shapes.hpp"
 #include "engine/widgets/spinner.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace plinkora {
 
@@ -37,8 +33,5 @@ class BusyVeil {
     engine::SpinnerPtr spinner_;
     float alpha_;
 };
-
-// A JSON value as text: texts as they are, whole numbers in decimal; absent otherwise.
-std::optional<std::string> jsonText(const std::optional<nlohmann::json>& value);
 
 } // namespace plinkora

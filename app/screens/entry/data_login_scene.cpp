@@ -2,12 +2,14 @@
 #include "app/screens/entry/data_login_scene.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/profile_documents.hpp"
 #include "app/ui/connectivity_probe.hpp"
 #include "app/core/scene_ids.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 #include "app/ui/ui_colors.hpp"
 
+#include "engine/json_util.hpp"
 #include "engine/crypto.hpp"
 
 namespace plinkora {
@@ -67,16 +69,12 @@ std::vector<Country> readCountries(const nlohmann::json& list) {
 
 void DataLoginScene::show(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
-    SharedState& s = app_.state();
     FileStore& files = app_.files();
     countries_ = readCountries(files.openDataIn("country", kCountryFile).value_or(nlohmann::json()));
 
     if (files.doesFileExist(std::string(doc::userdata) + ".txt")) {
         const auto profile = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-        auto member = [&](const char* k) {
-            return profile.is_object() && profile.contains(k) && profile[k].is_string() ? profile[k].get<std::string>()
-                                                                                       : std::string();
-        };
+        auto member = [&](const char* k) { return engine::readScalarText(engine::jsonMember(profile, k)).value_or(""); };
         email_ = member("email");
         firstName_ = member("first_name");
         lastName_ = member("last_name");
@@ -263,33 +261,8 @@ void DataLoginScene::save() {
             setBusy(false);
             return;
         }
-        FileStore& files = app_.files();
-        const std::optional<nlohmann::json> stored = files.openDocumentJson(doc::userdata);
-        nlohmann::json profile = stored.value_or(nlohmann::json::object());
-        CompletedProfile p{firstName_, lastName_, gender_, email_, birth_, country_, state_,
-                           profile.is_object() && profile.contains("id") ? profile["id"] : nlohmann::json()};
-        files.saveData(completedProfileDocument(p).dump(), doc::userdata_2);
-        files.saveData(engine::crypto::md5Hex(""), doc::sessionToken);
-        // A Facebook profile may come without an e-mail; the backend actions read it there.
-        // Only an account document that exists is completed: a new one would pass for a
-        // Facebook account on the next start.
-        if (stored && profile.is_object() && !(profile.contains("email") && profile["email"].is_string() &&
-                                     !profile["email"].get<std::string>().empty())) {
-            profile["email"] = email_;
-            files.saveData(profile.dump(), doc::userdata);
-        }
-        UserData& u = app_.state().userData;
-        const auto saved = files.openDocumentJson(doc::userdata_2).value_or(nlohmann::json::object());
-        auto member = [&](const char* k) { return jsonText(saved.contains(k) ? std::optional(saved[k]) : std::nullopt); };
-        u.name = member("first_name").value_or("");
-        u.id = member("id");
-        u.lastName = member("last_name").value_or("");
-        u.email = member("email").value_or("");
-        u.sessionToken = files.openData2(doc::sessionToken);
-        u.country = member("country").value_or("");
-        u.state = member("stateText").value_or("");
-        u.birth = member("birth").value_or("");
-        u.gender = member("gender").value_or("");
+        saveCompletedProfile(app_.files(), {firstName_, lastName_, gender_, email_, birth_, country_, state_, {}});
+        readUserRecord(app_.state().userData, app_.files(), doc::userdata_2);
         probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(),
                         [this](bool second) { afterSecondProbe(second); });
     });

@@ -2,6 +2,7 @@
 #include "app/screens/entry/email_capture_scene.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/profile_documents.hpp"
 #include "app/ui/connectivity_probe.hpp"
 #include "app/core/scene_ids.hpp"
 #include "app/ui/scene_change.hpp"
@@ -66,17 +67,8 @@ void EmailCaptureScene::rewriteProfile() {
     FileStore& files = app_.files();
     UserData& u = app_.state().userData;
     const auto stored = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-    const nlohmann::json profile = capturedEmailProfile(stored, email_, u.name);
-    u.lastName = profile["last_name"].get<std::string>();
-    u.gender = profile["gender"].get<std::string>();
-    u.name = profile["first_name"].get<std::string>();
-    files.saveData(profile.dump(), doc::userdata);
-    const auto back = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-    auto member = [&](const char* k) { return jsonText(back.contains(k) ? std::optional(back[k]) : std::nullopt); };
-    u.name = member("first_name").value_or(u.name);
-    u.id = member("id");
-    u.lastName = member("last_name").value_or("");
-    if (auto mail = member("email")) u.email = *mail;
+    files.saveData(capturedEmailProfile(stored, email_, u.name).dump(), doc::userdata);
+    readUserRecord(u, files, doc::userdata);
 }
 
 } // namespace plinkora

@@ -17,14 +17,6 @@ std::optional<CheckFailure> nameChecks(const std::string& first, const std::stri
     return std::nullopt;
 }
 
-std::string textMember(const nlohmann::json& o, const char* key) {
-    if (!o.is_object()) return {};
-    const auto it = o.find(key);
-    if (it == o.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-}
 } // namespace
 
 std::optional<CheckFailure> checkRegistration(const RegistrationValues& v) {
@@ -65,33 +57,6 @@ std::string birthDateText(const std::string& yearLabel, int monthRow, const std:
     std::string month = std::to_string(monthRow);
     if (monthRow < 10) month.insert(0, 1, '0');
     return yearLabel + "-" + month + "-" + dayLabel;
-}
-
-nlohmann::json emailAccountProfile(const std::string& firstName, const std::string& lastName,
-                                   const std::string& email) {
-    return nlohmann::json{{"first_name", firstName}, {"last_name", lastName}, {"email", email}, {"id", "1"}};
-}
-
-nlohmann::json completedProfileDocument(const CompletedProfile& p) {
-    return nlohmann::json{{"first_name", p.firstName}, {"last_name", p.lastName}, {"gender", p.gender},
-                          {"email", p.email},          {"birth", p.birth},        {"country", p.country},
-                          {"stateText", p.stateText},  {"id", p.id}};
-}
-
-nlohmann::json capturedEmailProfile(const nlohmann::json& stored, const std::string& email,
-                                    const std::string& fallbackName) {
-    auto has = [&](const char* k) { return stored.is_object() && stored.contains(k); };
-    nlohmann::json out = nlohmann::json::object();
-    out["last_name"] = has("last_name") ? textMember(stored, "last_name")
-                       : has("middle_name") ? textMember(stored, "middle_name")
-                                            : std::string();
-    out["gender"] = has("gender") ? textMember(stored, "gender") : std::string("-");
-    out["first_name"] = has("first_name") ? textMember(stored, "first_name")
-                        : has("name")     ? textMember(stored, "name")
-                                          : fallbackName;
-    out["email"] = email;
-    out["id"] = has("id") ? stored["id"] : nlohmann::json();
-    return out;
 }
 
 } // namespace plinkora

@@ -1,9 +1,7 @@
 // The form rules of the account screens, kept apart from the screens so that they read
-// like their tables: the checks in their fixed order (lengths in bytes of UTF-8), the date
-// text of profile completion and the profile documents the forms write.
+// like their tables: the checks in their fixed order (lengths in bytes of UTF-8) and the
+// date text of profile completion.
 #pragma once
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -40,21 +38,5 @@ std::optional<CheckFailure> checkEmailCapture(const std::string& email, const st
 
 // "1990-04-30": the year label, "-", the month row with two digits, "-", the day label.
 std::string birthDateText(const std::string& yearLabel, int monthRow, const std::string& dayLabel);
-
-// The e-mail account's profile document {first_name, last_name, email, id "1"}.
-nlohmann::json emailAccountProfile(const std::string& firstName, const std::string& lastName,
-                                   const std::string& email);
-
-struct CompletedProfile {
-    std::string firstName, lastName, gender, email, birth, country, stateText;
-    nlohmann::json id; // copied unchanged from the account's profile (null when it has none)
-};
-nlohmann::json completedProfileDocument(const CompletedProfile& p);
-
-// The profile rewritten by the e-mail capture screen: last_name (else middle_name, else
-// ""), gender (else "-"), first_name (else name, else `fallbackName`), the typed e-mail and
-// the profile's id; every other member is dropped.
-nlohmann::json capturedEmailProfile(const nlohmann::json& stored, const std::string& email,
-                                    const std::string& fallbackName);
 
 } // namespace plinkora

@@ -8,6 +8,7 @@
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
 namespace plinkora {
@@ -18,16 +19,6 @@ constexpr const char* kStepPictures[4] = {
     "images/plinkora/scene/1_loading/1.png", "images/plinkora/scene/1_loading/2.png",
     "images/plinkora/scene/1_loading/3.png", "images/plinkora/scene/1_loading/4.png"};
 } // namespace
-
-ImageMap listImageMap(const CampaignStore& store) {
-    ImageMap map = store.image;
-    const std::size_t n = std::min<std::size_t>(
-        store.campaign.size(), store.total_campaigns > 0 ? static_cast<std::size_t>(store.total_campaigns) : 0);
-    for (std::size_t i = 0; i < n; ++i)
-        for (const auto& [name, address] : store.campaign[i].url_image_home)
-            map[name] = address;
-    return map;
-}
 
 const std::string& LoadingScene::captionText(int n) const {
     static const std::string none;
@@ -97,7 +88,8 @@ void LoadingScene::accountCheck() {
         return;
     }
     SharedState& s = app_.state();
-    const bool emailAccount = jsonText(files.openData("id", doc::userdata)) == "1";
+    const auto id = files.openData("id", doc::userdata);
+    const bool emailAccount = engine::readScalarText(id ? &*id : nullptr) == "1";
     FacebookLink& fb = facebook();
     s.isFacebook = false;
     fb.isFacebookFailed = false;

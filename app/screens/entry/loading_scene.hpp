@@ -14,10 +14,6 @@ namespace plinkora {
 class App;
 struct CampaignStore;
 
-// The list image map: every entry of the store's `image` map, then the `url_image_home`
-// entries of campaigns 1 to `total_campaigns` in order; a later key replaces an earlier one.
-ImageMap listImageMap(const CampaignStore& store);
-
 class LoadingScene : public AppScene {
   public:
     explicit LoadingScene(App& app) : AppScene(app) {}

@@ -2,6 +2,7 @@
 #include "app/screens/entry/register_scene.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/profile_documents.hpp"
 #include "app/ui/connectivity_probe.hpp"
 
 #include "engine/crypto.hpp"
@@ -47,13 +48,7 @@ void RegisterScene::afterFirstProbe(bool online) {
     FileStore& files = app_.files();
     files.saveData(emailAccountProfile(v_.firstName, v_.lastName, v_.email).dump(), doc::userdata);
     files.saveData(engine::crypto::md5Hex(v_.password), doc::sessionToken);
-    UserData& u = app_.state().userData;
-    const auto profile = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-    u.name = profile.value("first_name", "");
-    u.id = profile.value("id", "");
-    u.lastName = profile.value("last_name", "");
-    u.email = profile.value("email", "");
-    u.sessionToken = files.openData2(doc::sessionToken);
+    readUserRecord(app_.state().userData, files, doc::userdata);
     probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) { afterSecondProbe(online); });
 }
 

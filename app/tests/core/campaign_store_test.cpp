@@ -456,13 +456,13 @@ TEST(CampaignStore, PictureWithoutAddressGivesNoEntry) {
     EXPECT_EQ(r.url_image_home.at("obj3_77"), "http://cdn/o31.png");
 }
 
-TEST(CampaignStore, StartupPicturesJoinTableAndTileMaps) {
+TEST(CampaignStore, ListImageMapJoinsTableAndTileMaps) {
     json a = fullCampaign(), b = fullCampaign();
     b["Campaign_id"] = "78";
     b["Campaign"] = "Ended";
     auto store = buildCampaignStore(documentOf({a, b}));
     ASSERT_TRUE(store);
-    ImageMap all = startupPictures(*store);
+    ImageMap all = listImageMap(*store);
     EXPECT_EQ(all.size(), store->image.size() + store->campaign[0].url_image_home.size() +
                               store->campaign[1].url_image_home.size());
     EXPECT_EQ(all.count("appSkin_cover"), 1u);

@@ -67,7 +67,7 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
         EXPECT_TRUE(state.isDownloadImages);
     };
 
-    const ImageMap tiles = startupPictures(state.json);
+    const ImageMap tiles = listImageMap(state.json);
     run(tiles);
     EXPECT_EQ(state.isImage, true);
     const fs::path served = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images";

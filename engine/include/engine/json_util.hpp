@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,38 @@ bool readFlag(const J* v) {
         return s == "true" || s == "t";
     }
     return false;
+}
+
+// A flag that must come as JSON true or false; nothing for anything else.
+template <class J>
+std::optional<bool> readBool(const J* v) {
+    if (v && v->is_boolean()) return v->template get<bool>();
+    return std::nullopt;
+}
+
+// A flag that may come as JSON true or false or as text, which is true when it is one of
+// `truths`; anything else present is false; nothing when absent or null.
+template <class J>
+std::optional<bool> readFlagText(const J* v, std::initializer_list<std::string_view> truths) {
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_boolean()) return v->template get<bool>();
+    if (!v->is_string()) return false;
+    const auto& s = v->template get_ref<const typename J::string_t&>();
+    for (std::string_view t : truths)
+        if (s == t) return true;
+    return false;
+}
+
+// A text, or a number written as numberText does ("12", never "12.0"): how ids and texts
+// that may come as numbers are read. Nothing for flags, lists, objects, null or absent.
+template <class J>
+std::optional<std::string> readScalarText(const J* v) {
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->template get<std::string>();
+    if (v->is_number_integer()) return std::to_string(v->template get<std::int64_t>());
+    if (v->is_number_unsigned()) return std::to_string(v->template get<std::uint64_t>());
+    if (v->is_number_float()) return numberText(v->template get<double>());
+    return std::nullopt;
 }
 
 // A value read as text, as an id is: text as it is, a number by numberText, a flag as

@@ -135,3 +135,38 @@ TEST(JsonUtil, WholeNumbersWrittenWithoutADecimalPoint) {
 }
 
 } // namespace
+
+TEST(JsonUtil, StrictFlagsFlagTextsAndScalarTexts) {
+    struct Case {
+        const char* value; // JSON text of the member; nullptr: the member is absent
+        std::optional<bool> strict;
+        std::optional<bool> trueText;    // truths {"true"}
+        std::optional<bool> trueOrT;     // truths {"t", "true"}
+        std::optional<std::string> text; // readScalarText
+    };
+    const std::vector<Case> cases = {
+        {"true", true, true, true, {}},
+        {"false", false, false, false, {}},
+        {"\"true\"", {}, true, true, "true"},
+        {"\"t\"", {}, false, true, "t"},
+        {"\"false\"", {}, false, false, "false"},
+        {"1", {}, false, false, "1"},
+        {"12.0", {}, false, false, "12"},
+        {"2.5", {}, false, false, "2.5"},
+        {"-3", {}, false, false, "-3"},
+        {"\"0012\"", {}, false, false, "0012"},
+        {"[1]", {}, false, false, {}},
+        {"{}", {}, false, false, {}},
+        {"null", {}, {}, {}, {}},
+        {nullptr, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.value ? c.value : "(absent)";
+        const json doc = c.value ? json::parse(std::string("{\"m\":") + c.value + "}") : json::object();
+        const json* m = engine::jsonMember(doc, "m");
+        EXPECT_EQ(engine::readBool(m), c.strict) << label;
+        EXPECT_EQ(engine::readFlagText(m, {"true"}), c.trueText) << label;
+        EXPECT_EQ(engine::readFlagText(m, {"t", "true"}), c.trueOrT) << label;
+        EXPECT_EQ(engine::readScalarText(m), c.text) << label;
+    }
+}

@@ -1,5 +1,5 @@
 // The account forms' rules: each check in its order with its alert text and focus, byte
-// lengths with accented letters, the date text and the profile documents.
+// lengths with accented letters, and the date text.
 #include "app/screens/entry/data_login_scene.hpp"
 #include "app/screens/entry/form_checks.hpp"
 #include "app/screens/entry/sign_up_scene.hpp"
@@ -97,41 +97,6 @@ TEST(BirthDate, MonthWithTwoDigitsDayAsLabelled) {
     EXPECT_EQ(cols[2].labels.front(), "1970");
     EXPECT_EQ(cols[2].labels.back(), "2017");
     EXPECT_EQ(cols[2].labels[static_cast<std::size_t>(cols[2].startIndex - 1)], "1990");
-}
-
-TEST(Documents, ProfilesAreBuiltAsJsonSoTypedQuotesCannotAddMembers) {
-    const auto acc = emailAccountProfile("Ana\",\"id\":\"9", "López", "ana@ejemplo.mx");
-    EXPECT_EQ(acc.size(), 4u);
-    EXPECT_EQ(acc["id"], "1");
-    EXPECT_EQ(acc["first_name"], "Ana\",\"id\":\"9");
-    const auto done = completedProfileDocument({"Ana", "Peña", "Female", "ana@ejemplo.mx", "1990-04-30", "México",
-                                                "Jalisco", nlohmann::json("1")});
-    EXPECT_EQ(done, (nlohmann::json{{"first_name", "Ana"}, {"last_name", "Peña"}, {"gender", "Female"},
-                                    {"email", "ana@ejemplo.mx"}, {"birth", "1990-04-30"}, {"country", "México"},
-                                    {"stateText", "Jalisco"}, {"id", "1"}}));
-}
-
-TEST(Documents, CapturedEmailProfileKeepsFiveMembersWithTheirFallbacks) {
-    struct Case {
-        const char* what;
-        nlohmann::json stored;
-        nlohmann::json want;
-    } cases[] = {
-        {"whole profile",
-         {{"first_name", "Ana"}, {"last_name", "López"}, {"middle_name", "M"}, {"gender", "female"}, {"id", "42"},
-          {"name", "Ana López"}},
-         {{"first_name", "Ana"}, {"last_name", "López"}, {"gender", "female"}, {"email", "ana@ejemplo.mx"}, {"id", "42"}}},
-        {"middle name, no gender, name only",
-         {{"name", "Ana López"}, {"middle_name", "María"}, {"id", "42"}},
-         {{"first_name", "Ana López"}, {"last_name", "María"}, {"gender", "-"}, {"email", "ana@ejemplo.mx"}, {"id", "42"}}},
-        {"no names at all",
-         {{"id", 42}},
-         {{"first_name", "New User"}, {"last_name", ""}, {"gender", "-"}, {"email", "ana@ejemplo.mx"}, {"id", 42}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(capturedEmailProfile(c.stored, "ana@ejemplo.mx", "New User"), c.want);
-    }
 }
 
 TEST(Countries, ACountryWithoutStatesOffersItselfAsItsState) {
