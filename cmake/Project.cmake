@@ -11,10 +11,12 @@ if(PLK_SANITIZE)
   target_link_options(plk_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 
-# plk_module(NAME DIRS dir... [DEPS target...] [INCLUDE dir])
+# plk_module(NAME DIRS dir... [DEPS target...] [PRIVATE_DEPS target...] [INCLUDE dir])
 # A static library of every .cpp under DIRS (an interface library while a folder is empty).
+# PRIVATE_DEPS are linked but their headers stay inside the module: third-party libraries
+# of the engine, which nothing above the engine may include.
 function(plk_module name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;PRIVATE_DEPS;INCLUDE" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -22,7 +24,7 @@ function(plk_module name)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_link_libraries(${name} PUBLIC ${A_DEPS} plk_sanitize PRIVATE plk_warnings)
+    target_link_libraries(${name} PUBLIC ${A_DEPS} plk_sanitize PRIVATE ${A_PRIVATE_DEPS} plk_warnings)
     foreach(i IN LISTS A_INCLUDE)
       target_include_directories(${name} PUBLIC ${i})
     endforeach()

@@ -42,11 +42,13 @@ struct EngineConfig {
 enum class FramePhase { network, input, timers, transitions, frameListeners, physics, render };
 
 struct PlatformEvent {
-    enum class Type { suspend, resume, openUrl, exit, key, textInput };
+    enum class Type { suspend, resume, openUrl, exit, key, textInput, textEditing };
     Type type = Type::key;
     std::string name;  // key name: "back" (Escape), "enter", "backspace", "tab", letters...
-    std::string phase; // key phase: "down" or "up"
-    std::string text;  // openUrl: the URL; textInput: the UTF-8 text typed
+    std::string phase; // key phase: "down" (repeated while an editing key is held) or "up"
+    std::string text;  // openUrl: the URL; textInput: the UTF-8 text typed; textEditing: the
+                       // IME's composition
+    int cursor = -1;   // textEditing: the caret, in bytes into `text`
 };
 
 class Engine {
@@ -123,6 +125,16 @@ public:
     ListenerId addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope& owner);
     void removePlatformListener(ListenerId id);
     bool injectPlatformEvent(const PlatformEvent& ev);
+
+    // ---- Text input and the system browser, through the backend ----
+    // Turns the platform's text input (keyboard, IME) on while a field has the keyboard.
+    void setTextInput(bool on);
+    // Where the caret of the field with the keyboard is, in content units (the IME places
+    // its candidates there).
+    void setTextInputArea(const Rect& content);
+    // Opens an address in the system's browser or mail program; false when the system could
+    // not. Headless, nothing is opened and the answer is true.
+    bool openSystemUrl(const std::string& url);
 
     // ---- Touch ----
     // Delivers a touch at content coordinates: to the focused object if the touch is

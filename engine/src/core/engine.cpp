@@ -319,6 +319,21 @@ bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
     return false;
 }
 
+// ---- Text input and the system browser ----
+
+void Engine::setTextInput(bool on) {
+    if (impl_->backend) impl_->backend->setTextInput(on);
+}
+
+void Engine::setTextInputArea(const Rect& content) {
+    if (impl_->backend) impl_->backend->setTextInputArea(*this, content);
+}
+
+bool Engine::openSystemUrl(const std::string& url) {
+    if (config_.headless) return true;
+    return impl_->backend && impl_->backend->openUrl(url);
+}
+
 // ---- Touch ----
 
 DisplayObject* Engine::hitIn(DisplayObject* o, float x, float y, bool& covered) {

@@ -129,6 +129,17 @@ public:
     // Delivers pending platform input to the engine (touches, keys, window events).
     virtual void pumpEvents(Engine& engine) = 0;
     virtual void present() = 0;
+    // Text input (keyboard, IME) on and off, and the caret's place for the IME.
+    virtual void setTextInput(bool on) { (void)on; }
+    virtual void setTextInputArea(Engine& engine, const Rect& content) {
+        (void)engine;
+        (void)content;
+    }
+    // The system browser or mail program; false when the system could not open it.
+    virtual bool openUrl(const std::string& url) {
+        (void)url;
+        return true;
+    }
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend(int w, int h);

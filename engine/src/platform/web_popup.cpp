@@ -6,7 +6,6 @@
 
 #include "engine/log.hpp"
 
-#include <SDL.h>
 
 // Debian's cpp-httplib is a compiled library: its types must be seen with the options
 // it was built with.
@@ -159,8 +158,8 @@ void DesktopWebPopup::show(const std::string& url, const Scope& owner, WebPopupL
     bool opened = true;
     if (options_.openBrowser)
         opened = options_.openBrowser(url);
-    else if (!engine_.headless())
-        opened = SDL_OpenURL(url.c_str()) == 0;
+    else
+        opened = engine_.openSystemUrl(url);
     if (!opened) fail("cannot open the system browser");
 }
 

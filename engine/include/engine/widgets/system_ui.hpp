@@ -1,6 +1,6 @@
 // The native UI of the platform, drawn by the engine and never blocking the frame loop:
-// alerts, the activity indicator, the keyboard focus of text fields (SDL text input and
-// IME composition), the system browser and mail links, and leaving the app. One per
+// alerts, the activity indicator, the keyboard focus of text fields (text input and IME
+// composition), the system browser and mail links, and leaving the app. One per
 // engine; create it before the fields that use it and destroy it before the engine.
 #pragma once
 
@@ -61,12 +61,10 @@ public:
     // For dumps: the alerts, the indicator, the focused field, the addresses opened.
     nlohmann::json describe() const;
 
-    struct Input; // queued window input (text, composition, editing keys)
-
 private:
     friend class TextField;
     void keepOnTop();
-    void applyInput();
+    void dropRemovedFocus();
     bool onPlatformEvent(const PlatformEvent& ev);
     void updateTextInputRect();
 
@@ -79,7 +77,6 @@ private:
     bool textInputOn_ = false;
     std::vector<std::string> urls_;
     bool exit_ = false;
-    std::unique_ptr<Input> input_;
     std::shared_ptr<bool> alive_;
     Scope scope_;
 };
