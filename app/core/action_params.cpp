@@ -1,5 +1,6 @@
 // The backend actions' parameter lists (see the header).
 #include "app/core/action_params.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/file_store.hpp"
 #include "app/core/score_text.hpp"
@@ -41,9 +42,9 @@ struct Reader {
     std::string isIAP() const { return s.state.isIAP ? "true" : "false"; }
     std::string actualGame() const { return s.state.actualGame.value_or(""); }
     std::string loginOs() const {
-        return s.platform == "Android" || s.platform == "Mac OS X" ? "AndroidN" : "iOS";
+        return isAndroid(s.platform) || isMacOs(s.platform) ? "AndroidN" : "iOS";
     }
-    std::string scoreOs() const { return s.platform == "iOS" ? "iOS" : "Android"; }
+    std::string scoreOs() const { return isIos(s.platform) ? "iOS" : "Android"; }
 
     const CampaignRecord* currentRecord() const {
         const auto& list = s.state.json.campaign;

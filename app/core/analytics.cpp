@@ -1,6 +1,7 @@
 // The analytics client (event and profile requests, distinct id, super properties) and
 // the event facade with its game counters.
 #include "app/core/analytics.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/file_store.hpp"
 #include "app/core/shared_state.hpp"
@@ -23,8 +24,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kNotInitialized = "[Mixpanel] You must initialize mixpanel first!";
-
-bool isIos(std::string_view platform) { return platform == "iOS" || platform == "iPhone OS"; }
 
 std::optional<std::string> userdataText(const FileStore& files, std::string_view key) {
     const auto value = files.openData(key, doc::userdata);
@@ -105,7 +104,7 @@ void MixpanelClient::loadDistinctId() {
 void MixpanelClient::buildSuperProperties(const std::optional<std::string>& gameName,
                                           const std::optional<std::string>& gameVersion) {
     const std::string& platform = d_.system.platformName();
-    const bool android = platform == "Android";
+    const bool android = isAndroid(platform);
     const bool ios = isIos(platform);
     json sp = json::object();
     sp["mp_lib"] = d_.settings.libraryTag;

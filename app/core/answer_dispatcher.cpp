@@ -1,6 +1,7 @@
 // The answer dispatcher: sorts each completion into a transport failure, an error page,
 // the forced log-out or a reply, and hands a reply to the handler of its own action.
 #include "app/core/api_client.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/action_params.hpp"
 #include "app/core/campaign_handler.hpp"
@@ -269,7 +270,7 @@ void ApiClient::onSendScore(const std::string& body, const json& reply) {
                }});
         toast("Campaña agotada", kShortToast);
     } else if (body == "700") {
-        if (d_.platform == "iOS") {
+        if (isIos(d_.platform)) {
             alert({"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}, {}});
             isScoreSend = true;
         } else {

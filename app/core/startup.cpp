@@ -1,5 +1,6 @@
 // The start-up sequence, the push registration request and the memory timer.
 #include "app/core/startup.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/scene_ids.hpp"
@@ -13,12 +14,12 @@
 namespace plinkora {
 
 std::string openEventName(std::string_view platformName) {
-    if (platformName == "Android") return "Open Application Android";
-    if (platformName == "iOS" || platformName == "iPhone OS") return "Open Application iOS";
+    if (isAndroid(platformName)) return "Open Application Android";
+    if (isIos(platformName)) return "Open Application iOS";
     return "Open Application Simulator";
 }
 
-int pushDeviceType(std::string_view platformName) { return platformName == "Android" ? 3 : 1; }
+int pushDeviceType(std::string_view platformName) { return isAndroid(platformName) ? 3 : 1; }
 
 engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token,
                                             std::string_view deviceId, std::string_view platformName,

@@ -1,5 +1,6 @@
 // Store purchases: set-up, the deferred purchase and the transaction handler.
 #include "app/core/store_purchases.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "engine/log.hpp"
 
@@ -21,8 +22,8 @@ std::vector<std::string> allOf(const std::array<std::string_view, N>& ids) {
 } // namespace
 
 StorePurchases::Platform StorePurchases::platformOf(std::string_view name) {
-    if (name == "Android") return Platform::android;
-    if (name == "iPhone OS" || name == "iOS") return Platform::ios;
+    if (isAndroid(name)) return Platform::android;
+    if (isIos(name)) return Platform::ios;
     return Platform::other;
 }
 

@@ -1,5 +1,6 @@
 // Values of the style tables and the game table of the built-in games.
 #include "app/core/styles.hpp"
+#include "app/core/platform_names.hpp"
 
 namespace plinkora {
 
@@ -29,7 +30,7 @@ GameTableEntry gameEntry(const std::string& name, const std::string& campaignID)
 StyleTables makeStyleTables(std::string_view platformName, double viewWidth) {
     StyleTables t;
 
-    const std::string rubrikBold = platformName == "Android" ? "Rubrik-Bold" : "Rubrik Bold";
+    const std::string rubrikBold = isAndroid(platformName) ? "Rubrik-Bold" : "Rubrik Bold";
     t.tipografia.reg[1] = font::regular;
     t.tipografia.reg[2] = "Rubrik Light";
     t.tipografia.reg[3] = "Rubrik Light";

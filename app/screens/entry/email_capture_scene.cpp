@@ -1,5 +1,6 @@
 // The Facebook e-mail capture screen.
 #include "app/screens/entry/email_capture_scene.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/profile_documents.hpp"
@@ -11,7 +12,7 @@
 namespace plinkora {
 
 void EmailCaptureScene::create(const engine::SceneEvent&) {
-    const bool android = app_.platformName() == "Android";
+    const bool android = isAndroid(app_.platformName());
     setKeyListener([android](const engine::PlatformEvent& ev) { return android && isBackRelease(ev); });
 }
 

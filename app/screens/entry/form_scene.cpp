@@ -1,5 +1,6 @@
 // The account forms' shared frame and behaviour.
 #include "app/screens/entry/form_scene.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 
@@ -23,7 +24,7 @@ constexpr float kBackX = 0.08f, kBackY = 0.06f;
 } // namespace
 
 void FormScene::create(const engine::SceneEvent&) {
-    const bool android = app_.platformName() == "Android";
+    const bool android = isAndroid(app_.platformName());
     setKeyListener([this, android](const engine::PlatformEvent& ev) {
         if (!android || !isBackRelease(ev)) return false;
         openBackDialog();

@@ -1,5 +1,6 @@
 // The startup loader and its five-step entry sequence.
 #include "app/screens/entry/loading_scene.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/facebook_link.hpp"
@@ -50,7 +51,7 @@ void LoadingScene::show(const engine::SceneEvent& ev) {
 
     probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) { onProbe(online); });
 
-    const bool android = app_.platformName() == "Android";
+    const bool android = isAndroid(app_.platformName());
     e.addPlatformListener([android](const engine::PlatformEvent& pe) { return android && isBackRelease(pe); },
                           scope());
 }

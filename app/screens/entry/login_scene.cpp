@@ -1,5 +1,6 @@
 // The login chooser.
 #include "app/screens/entry/login_scene.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/facebook_link.hpp"
@@ -27,9 +28,8 @@ constexpr float kLeftX = 0.27f, kRightX = 0.73f;
 } // namespace
 
 LowerButtons lowerButtonsFor(std::string_view platformName) {
-    if (platformName == "Android" || platformName == "iPhone OS" || platformName == "iOS")
-        return LowerButtons::practice;
-    if (platformName == "Mac OS X") return LowerButtons::practiceSignIn;
+    if (isPhone(platformName)) return LowerButtons::practice;
+    if (isMacOs(platformName)) return LowerButtons::practiceSignIn;
     return LowerButtons::emailForms;
 }
 

@@ -271,6 +271,7 @@ TEST_F(ActionParamsTest, OsTextDependsOnPlatformAndAction) {
     const Case cases[] = {{"Android", "AndroidN", "Android"},
                           {"Mac OS X", "AndroidN", "Android"},
                           {"iOS", "iOS", "iOS"},
+                          {"iPhone OS", "iOS", "iOS"},
                           {"Linux", "iOS", "Android"},
                           {"Windows", "iOS", "Android"}};
     for (const auto& c : cases) {

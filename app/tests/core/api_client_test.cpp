@@ -22,6 +22,35 @@ namespace fs = std::filesystem;
 using engine::ScriptedReply;
 using nlohmann::json;
 
+// An alert's title, text and buttons, byte for byte.
+struct ShownAlert {
+    std::string title, text;
+    std::vector<std::string> buttons;
+    bool operator==(const ShownAlert&) const = default;
+};
+using Alerts = std::vector<ShownAlert>;
+std::ostream& operator<<(std::ostream& out, const ShownAlert& a) {
+    out << '"' << a.title << "\" / \"" << a.text << '"';
+    for (const auto& b : a.buttons)
+        out << " [" << b << "]";
+    return out;
+}
+
+// The dispatcher's alerts (the ban's ends with the support address of the test settings).
+const ShownAlert kBanned{"¡Te descubrimos!",
+                         "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a "
+                         "soporte@plinkora.example",
+                         {"Acepto mi culpa"}};
+const ShownAlert kScoreLost{"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}};
+const ShownAlert kVerifyMail{"¡Verifica tu mail!", "¡", {"Ok"}};
+const ShownAlert kCampaignOver{"Lo sentimos", "La Campaña finalizó, tu puntuación ya no es válida", {"OK"}};
+const ShownAlert kNoSuchUser{"Error", "No Existe el usuario", {"OK"}};
+const ShownAlert kUpdateApp{
+    "¡Oops!",
+    "¡Hemos mejorado Plinkora!, para seguir concursando es necesario que actualices la aplicación.",
+    {"OK"}};
+const ShownAlert kNewVersion{"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}};
+
 struct Shown {
     std::vector<std::pair<std::string, int>> toasts;
     std::vector<AlertSpec> alerts;
@@ -99,10 +128,11 @@ class ApiClientTest : public ::testing::Test {
         ASSERT_LT(alert, shown_.alerts.size());
         if (shown_.alerts[alert].onButton) shown_.alerts[alert].onButton(0);
     }
-    std::vector<std::string> alertTitles() const {
-        std::vector<std::string> out;
+    // Every alert raised, as the player reads it.
+    std::vector<ShownAlert> alertsShown() const {
+        std::vector<ShownAlert> out;
         for (const auto& a : shown_.alerts)
-            out.push_back(a.title);
+            out.push_back({a.title, a.text, a.buttons});
         return out;
     }
     std::vector<std::string> toastTexts() const {
@@ -181,7 +211,7 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
     struct Case {
         std::string_view action;
         std::function<bool(const ApiClient&, const SharedState&)> outcome;
-        Strings alerts;
+        Alerts alerts;
     };
     const Case cases[] = {
         {api::GET_CAMPAIGN,
@@ -199,7 +229,7 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
          {}},
         {api::SEND_SCORE,
          [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
-         {"Se perdió la conexión 2"}},
+         {kScoreLost}},
         {api::SEND_SHARE,
          [](const ApiClient&, const SharedState& s) { return s.shareResponse && s.shareForGame == 7; },
          {}},
@@ -236,7 +266,7 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
             roundTrip(c.action, errorPage ? ScriptedReply::ok(html, 502) : ScriptedReply::failure());
             const std::string what = std::string(c.action) + (errorPage ? " error page" : " transport");
             EXPECT_TRUE(c.outcome(*client_, state_)) << what;
-            EXPECT_EQ(alertTitles(), c.alerts) << what;
+            EXPECT_EQ(alertsShown(), c.alerts) << what;
             Strings toasts;
             if (!errorPage) toasts = {"Se perdió la conexión 33"};
             if (errorPage && c.action == api::GET_CAMPAIGN)
@@ -312,7 +342,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         std::string body;
         std::function<bool(const ApiClient&, const SharedState&)> outcome;
         Strings toasts;
-        Strings alerts;
+        Alerts alerts;
     };
     const Case cases[] = {
         {"register created",
@@ -344,7 +374,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "500",
          [](const ApiClient& c, const SharedState&) { return !c.isLogin && !c.isLoginFailed; },
          {},
-         {"¡Te descubrimos!"}},
+         {kBanned}},
         {"login without lives",
          api::LOGIN,
          R"({"id":5})",
@@ -374,7 +404,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          R"({"lives":1,"is_verify_email":"\"false\""})",
          [](const ApiClient& c, const SharedState&) { return !c.isSign && c.isSignFailed; },
          {},
-         {"¡Verifica tu mail!"}},
+         {kVerifyMail}},
         {"user not in campaign",
          api::GET_USER,
          R"({"id":"0","lives":9})",
@@ -411,7 +441,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          R"({"pos":null,"score":900})",
          [](const ApiClient& c, const SharedState& s) { return !c.isScoreSend && s.userData.score == 0; },
          {},
-         {"Se perdió la conexión 2"}},
+         {kScoreLost}},
         {"leaderboard null",
          api::GET_LEADERBOARD,
          "null",
@@ -457,19 +487,19 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "500",
          [](const ApiClient& c, const SharedState&) { return c.isScoreSend; },
          {},
-         {"¡Te descubrimos!"}},
+         {kBanned}},
         {"score quoted 500 is no ban",
          api::SEND_SCORE,
          "\"500\"",
          [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
          {},
-         {"Se perdió la conexión 2"}},
+         {kScoreLost}},
         {"score campaign over",
          api::SEND_SCORE,
          "\"false\"",
          [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
          {"Campaña agotada"},
-         {"Lo sentimos"}},
+         {kCampaignOver}},
         {"score kept",
          api::SEND_SCORE,
          R"({"pos":3,"score":900,"sharesLimitDay":4,"sharesLimit":1,"sharesLimitCampaign":20})",
@@ -506,7 +536,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "-1",
          [](const ApiClient& c, const SharedState& s) { return c.isTakeLife && s.lives == -1; },
          {},
-         {"Error"}},
+         {kNoSuchUser}},
         {"take life, not a number",
          api::TAKE_LIFE,
          "\"x\"",
@@ -595,7 +625,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         roundTrip(c.action, ScriptedReply::ok(c.body));
         EXPECT_TRUE(c.outcome(*client_, state_)) << c.what;
         EXPECT_EQ(toastTexts(), c.toasts) << c.what;
-        EXPECT_EQ(alertTitles(), c.alerts) << c.what;
+        EXPECT_EQ(alertsShown(), c.alerts) << c.what;
     }
 }
 
@@ -658,15 +688,16 @@ TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
 TEST_F(ApiClientTest, VersionTooOldAlertDependsOnPlatform) {
     struct Case {
         const char* platform;
-        const char* title;
+        ShownAlert alert;
         bool flagAtOnce;
     };
-    for (const Case c : {Case{"Android", "¡Oops!", false}, Case{"Mac OS X", "¡Oops!", false},
-                         Case{"Linux", "¡Oops!", false}, Case{"iOS", "Nueva version", true}}) {
+    for (const Case& c : {Case{"Android", kUpdateApp, false}, Case{"Mac OS X", kUpdateApp, false},
+                          Case{"Linux", kUpdateApp, false}, Case{"iOS", kNewVersion, true},
+                          Case{"iPhone OS", kNewVersion, true}}) {
         shown_ = {};
         makeClient(c.platform);
         roundTrip(api::SEND_SCORE, ScriptedReply::ok("700"));
-        ASSERT_EQ(alertTitles(), Strings{c.title}) << c.platform;
+        ASSERT_EQ(alertsShown(), Alerts{c.alert}) << c.platform;
         EXPECT_EQ(client_->isScoreSend, c.flagAtOnce) << c.platform;
         press();
         EXPECT_TRUE(client_->isScoreSend) << c.platform;
