@@ -7,6 +7,8 @@
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +22,6 @@ namespace fs = std::filesystem;
 class ActionParamsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-action-params-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         files_.saveData(R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                         R"("id":"10150000000000001"})",
@@ -73,7 +72,7 @@ class ActionParamsTest : public ::testing::Test {
         return {};
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-action-params"};
     FileStore files_;
     Settings settings_;
     SharedState state_;

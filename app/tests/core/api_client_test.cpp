@@ -9,6 +9,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,9 +67,6 @@ struct Shown {
 class ApiClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-api-client-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         files_.saveData(R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                         R"("id":"10150000000000001","gender":"female"})",
@@ -142,7 +143,7 @@ class ApiClientTest : public ::testing::Test {
         return out;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-api-client"};
     FileStore files_;
     Settings settings_;
     SharedState state_;
@@ -763,15 +764,14 @@ TEST_F(ApiClientTest, ActionIsClearedAfterTheCampaignDocumentOnlyWhileItIsCurren
 }
 
 TEST_F(ApiClientTest, LogLinesShowActionAddressAndStatusButNoSecret) {
-    std::vector<std::string> lines;
-    const int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    engine::testing::LogCapture log;
     engine::setLogToStdout(false);
     state_.userData.password = "5f4dcc3b5aa765d61d8327deb882cf99";
     roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":1001,"token":"tok-reply-secret","lives":6})"));
     roundTrip(api::SIGN, ScriptedReply::ok("null"));
     roundTrip(api::SEND_SCORE, ScriptedReply::failure());
     engine::setLogToStdout(true);
-    engine::removeLogSink(sink);
+    const std::vector<std::string> lines = log.lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("[API]-----> LOGIN POST http://backend.test:8765/user/login"),
               std::string::npos);

@@ -17,6 +17,10 @@
 #include "engine/scripted_transport.hpp"
 #include "engine/tcp_probe.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -56,7 +60,7 @@ class EmptyScene final : public engine::Scene {};
 // What the app hands the commands, built from its parts: an engine with a scene, one Http
 // polled by the frame loop, a connection probe, the record, the documents and the client.
 struct Rig {
-    fs::path root;
+    engine::testing::TempFolder root{"plk-app-commands"};
     engine::Engine engine{engine::EngineConfig{}};
     engine::SceneManager scenes{engine};
     engine::Http http;
@@ -73,10 +77,7 @@ struct Rig {
     std::unique_ptr<engine::ScriptRunner> runner;
 
     Rig(std::unique_ptr<engine::Transport> transport, Settings s, long controlTimeoutMs)
-        : root(fs::temp_directory_path() / ("plk-app-commands-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          http(std::move(transport)), settings(std::move(s)) {
-        fs::remove_all(root);
+        : http(std::move(transport)), settings(std::move(s)) {
         files = FileStore(engine::Folder(root / "docs", true), engine::Folder(root / "res", false));
         UiHooks ui;
         ui.alert = [this](AlertSpec a) { alerts.push_back(std::move(a)); };
@@ -122,7 +123,6 @@ struct Rig {
     ~Rig() {
         runner.reset();
         scope.end();
-        fs::remove_all(root);
     }
 
     static bool waitReal(engine::Automation& au, const std::function<bool()>& done) {
@@ -140,9 +140,9 @@ struct Rig {
     engine::ScriptSummary run(const std::string& script) {
         out.clear();
         log.clear();
-        const int sink = engine::addLogSink([this](std::string_view l) { log.emplace_back(l); });
+        engine::testing::LogCapture capture;
         const engine::ScriptSummary s = runner->runText(script);
-        engine::removeLogSink(sink);
+        log = capture.lines;
         return s;
     }
     std::string report() const {

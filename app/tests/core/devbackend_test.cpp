@@ -12,6 +12,8 @@
 #include "engine/http.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -46,10 +48,6 @@ class DevbackendTest : public ::testing::Test {
         const KeyTable& k = loaded_.settings->KEY;
         signing_ = {k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
         ASSERT_EQ(send(plain("POST", "/__control/reset")).status, 200);
-
-        root_ = fs::temp_directory_path() / ("plk-devbackend-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -100,7 +98,7 @@ class DevbackendTest : public ::testing::Test {
     SigningSettings signing_;
     engine::Http http_{engine::makeCurlTransport()};
     engine::Scope scope_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-devbackend"};
     FileStore files_;
 };
 

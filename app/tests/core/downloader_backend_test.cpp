@@ -4,6 +4,8 @@
 #include "app/core/image_downloader.hpp"
 #include "app/tests/support/devbackend_process.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -32,8 +34,7 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
         testing::DevbackendArgs{.fixtures = PLK_SOURCE_DIR "/tools/devbackend/fixtures"});
     ASSERT_GT(backend.port(), 0) << "the devbackend program must be built and start: " << backend.error();
 
-    const fs::path root = fs::temp_directory_path() / ("plk-dlb-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(std::random_device{}()));
+    const engine::testing::TempFolder root("plk-dlb");
     fs::create_directories(root / "docs");
     const FileStore files(engine::Folder(root / "docs", true), engine::Folder(root, false));
     engine::Http http(engine::makeCurlTransport());
@@ -87,7 +88,6 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
     EXPECT_EQ(state.isImage, false);
     EXPECT_FALSE(fs::exists(root / "docs" / "UIPlayButton_none"));
 
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -116,9 +118,6 @@ class DownloaderHttpTest : public ::testing::Test {
             {"/images/cut.png", {"200 OK", "image/png", picture_, 16}},
         });
         port_ = server_->port();
-
-        root_ = fs::temp_directory_path() /
-                ("plk-dlh-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         http_ = std::make_unique<engine::Http>(engine::makeCurlTransport());
         engine::HttpLimits limits;
@@ -129,7 +128,6 @@ class DownloaderHttpTest : public ::testing::Test {
         dl_.reset();
         http_.reset();
         server_.reset();
-        fs::remove_all(root_);
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -146,7 +144,7 @@ class DownloaderHttpTest : public ::testing::Test {
     std::unique_ptr<TinyServer> server_;
     int port_ = 0;
     std::string picture_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-dlh"};
     std::unique_ptr<engine::Http> http_;
     SharedState state_;
     std::unique_ptr<ImageDownloader> dl_;

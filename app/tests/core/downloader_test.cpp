@@ -6,6 +6,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,8 +31,6 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
 class DownloaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("plk-dl-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
@@ -40,7 +42,6 @@ class DownloaderTest : public ::testing::Test {
     }
     void TearDown() override {
         dl_.reset();
-        fs::remove_all(root_);
     }
 
     // One frame as the loop runs it: finished transfers first, then per-frame callbacks.
@@ -75,7 +76,7 @@ class DownloaderTest : public ::testing::Test {
         return m;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-dl"};
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;
     engine::HttpLimits limits_;
@@ -282,13 +283,12 @@ TEST_F(DownloaderTest, ReplyAfterTheDownloaderIsGoneIsDropped) {
 }
 
 TEST_F(DownloaderTest, LogsUnderItsPrefix) {
-    std::vector<std::string> lines;
-    int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    engine::testing::LogCapture log;
     transport_->queueReply(ScriptedReply::ok("x", 404));
     // A name and an address from the document that try to start a line of their own.
     dl_->loadImages({{"a_1", "http://x/a"}, {"b_1", ""}, {"c\nmissing asset: x", "ftp://\r\n"}});
     runToEnd();
-    engine::removeLogSink(sink);
+    const std::vector<std::string> lines = log.lines;
     ASSERT_GE(lines.size(), 5u);
     for (const auto& l : lines) {
         EXPECT_EQ(l.rfind("[DownloadIm]-----> ", 0), 0u) << l;

@@ -11,6 +11,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,9 +42,6 @@ engine::CalendarDate date(int day, int month, int year) {
 class FacebookLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-facebook-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
@@ -54,12 +55,7 @@ protected:
         state_.landingPage = "https://plinkora.test/";
         state_.shareImage = "https://plinkora.test/share.png";
         state_.fb_message = "¡Juega!";
-        sink_ = engine::addLogSink([this](std::string_view l) { logs_.emplace_back(l); });
         makeLink(date(14, 4, 2026));
-    }
-    void TearDown() override {
-        engine::removeLogSink(sink_);
-        fs::remove_all(root_);
     }
 
     void makeLink(engine::CalendarDate run) {
@@ -83,7 +79,7 @@ protected:
 
     engine::Engine eng_;
     engine::Scope scope_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-facebook"};
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;
@@ -92,8 +88,7 @@ protected:
     SharedState state_;
     std::unique_ptr<FacebookLink> link_;
     std::vector<AlertSpec> alerts_;
-    std::vector<std::string> logs_;
-    int sink_ = 0;
+    engine::testing::LogCapture log_;
 };
 
 TEST_F(FacebookLinkTest, ThirtyDayRuleCountsMonthsAsThirtyAndYearsAsThreeHundredNinety) {
@@ -334,7 +329,7 @@ TEST_F(FacebookLinkTest, LogLinesCarryThePrefixAndNeverTheToken) {
     loginWith(kFullProfile);
     frames();
     std::size_t prefixed = 0;
-    for (const auto& l : logs_) {
+    for (const auto& l : log_.lines) {
         EXPECT_EQ(l.find(kToken), std::string::npos) << l;
         if (l.rfind("FACEBOOK----->", 0) == 0) ++prefixed;
     }

@@ -2,6 +2,8 @@
 // check, owner-only session documents and the nested lookups.
 #include "app/core/file_store.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,8 +22,6 @@ namespace fs = std::filesystem;
 class FileStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-file-store-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         fs::create_directories(root_ / "res" / "script" / "config");
         store_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
@@ -42,7 +42,7 @@ class FileStoreTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-file-store"};
     FileStore store_;
 };
 

@@ -3,6 +3,8 @@
 
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,15 +27,13 @@ json campaignWith(json colourBase) {
 class SkinGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("plk-skin-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_, false));
     }
     void TearDown() override { fs::remove_all(root_); }
     void store(const json& doc) { ASSERT_TRUE(files_.saveData(doc.dump(), doc::jsonSkin)); }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-skin"};
     FileStore files_;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/clock.hpp"
 #include "engine/haptics.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,7 +47,6 @@ void writeWav(const fs::path& path, int ms) {
 class SoundsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-sounds-" + std::to_string(::getpid()));
         // Every track the switches load, under the names they load; the MP3s are encoded by
         // lame, which the build's dependencies install.
         for (const char* p : {"sounds/orbizoom/space_music.wav", "sounds/pop.wav", "sounds/source.wav"})
@@ -67,7 +68,6 @@ class SoundsTest : public ::testing::Test {
     void TearDown() override {
         sounds_.reset();
         audio_.reset();
-        fs::remove_all(root_);
     }
     // Busy channels, as a bit set of 1..32.
     std::uint64_t busy() const {
@@ -77,7 +77,7 @@ class SoundsTest : public ::testing::Test {
         return bits;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-sounds"};
     engine::Clock clock_;
     engine::Haptics haptics_{false};
     std::unique_ptr<engine::Audio> audio_;

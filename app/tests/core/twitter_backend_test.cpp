@@ -9,6 +9,8 @@
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -40,9 +42,6 @@ protected:
         if (base_.empty()) GTEST_FAIL() << "no backend";
         loaded_ = loadSettingsFile(kSettings);
         ASSERT_TRUE(loaded_) << loaded_.error;
-        root_ = fs::temp_directory_path() / ("plk-twitter-backend-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         eng_.addFrameHook(engine::FramePhase::network, [this] { http_.poll(); }, scope_);
         TwitterSettings t = loaded_.settings->twitter;
@@ -121,7 +120,7 @@ protected:
 
     engine::Engine eng_;
     SettingsResult loaded_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-twitter-backend"};
     FileStore files_;
     engine::Http http_{engine::makeCurlTransport()};
     engine::FakeWebPopup popup_{eng_};

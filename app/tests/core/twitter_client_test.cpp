@@ -6,6 +6,8 @@
 #include "engine/engine.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,9 +65,6 @@ TEST(TwitterCallbackTest, ResponseToTableSplitsWithoutDecoding) {
 class TwitterClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-twitter-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
@@ -101,7 +100,7 @@ protected:
 
     engine::Engine eng_;
     engine::Scope scope_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-twitter"};
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;

@@ -5,6 +5,8 @@
 #include "engine/script_runner.hpp"
 
 #include <SDL_image.h>
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,7 +77,7 @@ struct QuietLog {
 
 struct Harness {
     QuietLog quiet;
-    fs::path dir;
+    engine::testing::TempFolder dir{"plk-automation"};
     Engine engine{EngineConfig{}};
     SceneManager scenes{engine};
     std::vector<std::string> report;
@@ -83,13 +85,8 @@ struct Harness {
     int secretTaps = 0;
 
     Harness()
-        : dir(fs::temp_directory_path() /
-              ("plk_automation_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          runner(engine, scenes,
+        : runner(engine, scenes,
                  ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         scenes.registerScene("test/menu", [this] {
             return std::make_unique<TestScene>([this](TestScene& s) {
                 fullScreen(s, 0, 0, 1);
@@ -124,7 +121,7 @@ struct Harness {
         });
         scenes.changeScene("test/menu");
     }
-    ~Harness() { fs::remove_all(dir); }
+
     bool reported(const std::string& prefix) const {
         return std::any_of(report.begin(), report.end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });

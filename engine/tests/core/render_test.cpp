@@ -7,6 +7,9 @@
 #include "../../src/core/internal.hpp"
 
 #include <SDL_image.h>
+#include "engine_test/log_capture.hpp"
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -65,22 +68,12 @@ struct Shot {
 }
 
 struct RenderFixture : ::testing::Test {
-    fs::path root;
-    std::vector<std::string> logs;
-    int sink = 0;
+    engine::testing::TempFolder root{"engine-render"};
+    engine::testing::LogCapture log{true};
     void SetUp() override {
-        static std::atomic<int> n{0};
-        root = fs::temp_directory_path() / ("engine-render-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::create_directories(root / "res");
         fs::create_directories(root / "docs");
         engine::resetMissingAssets();
-        engine::setLogToStdout(false);
-        sink = engine::addLogSink([this](std::string_view l) { logs.emplace_back(l); });
-    }
-    void TearDown() override {
-        engine::removeLogSink(sink);
-        engine::setLogToStdout(true);
-        fs::remove_all(root);
     }
     engine::EngineConfig config(int w = 320, int h = 480) {
         engine::EngineConfig c;
@@ -90,7 +83,7 @@ struct RenderFixture : ::testing::Test {
         c.documentsDir = root / "docs";
         return c;
     }
-    int count(const std::string& line) const { return int(std::count(logs.begin(), logs.end(), line)); }
+    int count(const std::string& line) const { return log.count(line); }
 };
 
 TEST_F(RenderFixture, ShapesPaintTheirPixels) {

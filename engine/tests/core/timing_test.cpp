@@ -3,6 +3,8 @@
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -431,14 +433,13 @@ TEST(Listeners, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
     engine::Scope owner;
     Engine e(headless());
     std::vector<std::string> lines;
-    int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
-    engine::setLogToStdout(false);
+    auto log = std::make_unique<engine::testing::LogCapture>(true);
     int after = 0;
     e.timers().schedule(0, [] { throw std::runtime_error("boom"); }, owner);
     e.addFrameListener([&] { ++after; }, owner);
     e.runFrames(2);
-    engine::removeLogSink(sink);
-    engine::setLogToStdout(true);
+    lines = log->lines;
+    log.reset();
     EXPECT_EQ(after, 2);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("boom"), std::string::npos);

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,8 +125,7 @@ int differing(const SDL_Surface* a, const SDL_Surface* b, int tol) {
 
 TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const engine::testing::TempFolder dir("engine-window");
     const engine::TextOptions hola{"Hola, ¿qué tal?", "ProximaNova-Bold", 18};
 
     // What the text looks like, and measures, when made for two pixels per unit from the start.
@@ -181,7 +182,6 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     SDL_SetWindowSize(w, 320, 480); // and back
     e.frame();
     EXPECT_EQ(shown->rasterCount(), 3);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -53,11 +55,7 @@ void writeWav(const fs::path& path, int ms, int rate, int channels) {
         put16(f, std::uint16_t((i % 50) * 400));
 }
 
-struct Log {
-    std::vector<std::string> lines;
-    int id = engine::addLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    ~Log() { engine::removeLogSink(id); }
-};
+using Log = engine::testing::LogCapture;
 
 class AudioTest : public ::testing::Test {
   protected:

@@ -193,8 +193,7 @@ TEST_F(Commands, DriveTheSandboxesAsTheirButtonsDo) {
 TEST_F(Commands, PurchaseTrackingIsLoggedOnTheDesktopAndRecordedByTheFake) {
     DesktopNativeFunction desktop;
     desktop.trackPurchase("Life", 0.99);
-    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "[nativeFunction] trackPurchase Life 0.99"),
-              logLines.end());
+    EXPECT_GE(log.count("[nativeFunction] trackPurchase Life 0.99"), 1);
     FakeNativeFunction fake;
     fake.trackPurchase("Life", 0.99);
     ASSERT_EQ(fake.purchases().size(), 1u);

@@ -43,7 +43,7 @@ TEST_F(Push, DesktopTokenIsGeneratedOnceKeptOwnerOnlyAndReportedOnAFrame) {
     struct stat st {};
     ASSERT_EQ(::stat(folder.pathOf(DesktopPush::kTokenFile).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& l : logLines)
+    for (const auto& l : log.lines)
         EXPECT_EQ(l.find(first), std::string::npos) << "token logged: " << l;
 
     events.clear();

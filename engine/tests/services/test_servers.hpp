@@ -2,6 +2,8 @@
 // listener that captures the exact request bytes or misbehaves on purpose.
 #pragma once
 
+#include "engine_test/temp_folder.hpp"
+
 // Debian's cpp-httplib is a compiled library built with OpenSSL, zlib and Brotli
 // support; the plk_httplib target must pass the same definitions.
 #include <httplib.h>
@@ -164,28 +166,6 @@ int pollUntil(Pollable& p, const std::function<bool()>& done, int guardMs = 1500
     return polls;
 }
 
-// A fresh empty folder under the system's temporary folder, removed on destruction.
-class TempDir {
-public:
-    TempDir() {
-        auto base = std::filesystem::temp_directory_path();
-        while (true) {
-            path_ = base / ("plk-svc-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path path_;
-};
+using TempDir = engine::testing::TempFolder;
 
 } // namespace plktest

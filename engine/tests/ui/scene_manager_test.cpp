@@ -3,6 +3,8 @@
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,17 +46,8 @@ SceneOptions opts(std::string effect, std::int64_t time = 0, bool modal = false)
 }
 
 // Declared first so that it outlives the scenes destroyed by the fixture's teardown.
-struct LogCapture {
-    std::vector<std::string> lines;
-    int sink = 0;
-    LogCapture() {
-        setLogToStdout(false);
-        sink = addLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() {
-        removeLogSink(sink);
-        setLogToStdout(true);
-    }
+struct LogCapture : engine::testing::LogCapture {
+    LogCapture() : engine::testing::LogCapture(true) {}
 };
 
 struct Fixture {

@@ -1,4 +1,5 @@
-// Collects the log lines written while it lives, for tests that check what was logged.
+// Collects the log lines written while it lives, for tests that check what was logged;
+// a quiet one also keeps them off the console meanwhile.
 #pragma once
 
 #include "engine/log.hpp"
@@ -11,8 +12,14 @@ namespace engine::testing {
 
 class LogCapture {
   public:
-    LogCapture() : sink_(addLogSink([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LogCapture() { removeLogSink(sink_); }
+    explicit LogCapture(bool quiet = false)
+        : quiet_(quiet), sink_(addLogSink([this](std::string_view l) { lines.emplace_back(l); })) {
+        if (quiet_) setLogToStdout(false);
+    }
+    ~LogCapture() {
+        removeLogSink(sink_);
+        if (quiet_) setLogToStdout(true);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -41,6 +48,7 @@ class LogCapture {
     std::vector<std::string> lines;
 
   private:
+    bool quiet_;
     int sink_;
 };
 

@@ -16,7 +16,7 @@ namespace engine::testing {
 
 class TempFolder {
   public:
-    explicit TempFolder(std::string_view prefix) : path_(uniquePath(prefix)) {
+    explicit TempFolder(std::string_view prefix = "plk-test") : path_(uniquePath(prefix)) {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
         std::filesystem::create_directories(path_, ec);
