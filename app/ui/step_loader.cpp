@@ -8,20 +8,23 @@
 namespace plinkora {
 
 namespace {
-constexpr float kCaptionGap = 12;   // between the pictures' lower edge and the caption
+// Layout, as fractions of the content width.
+constexpr float kCaptionGap = 0.0375f;     // between the pictures' lower edge and the caption
+constexpr float kVersionMargin = 0.01875f; // from the right and bottom edges
 constexpr float kCaptionSize = 13;
 constexpr float kVersionSize = 10;
-constexpr float kVersionMargin = 6; // from the right and bottom edges
 constexpr float kPlopScale = 0.5f;
 } // namespace
 
 StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const StepLoaderLook& look)
     : engine_(engine) {
-    const float cx = engine.viewWidth() / 2;
+    const float W = engine.viewWidth();
+    const float cx = W / 2;
     const float cy = engine.viewHeight() * kCentreYFraction;
+    const float size = W * kPictureSize;
     for (int k = 1; k <= 4; ++k) {
         const Picture& p = look.pictures[static_cast<std::size_t>(k - 1)];
-        auto img = engine.addImage(&parent, p.name, kPictureSize, kPictureSize, p.base);
+        auto img = engine.addImage(&parent, p.name, size, size, p.base);
         if (img) {
             img->setPosition(cx, cy);
             img->setVisible(k == look.firstVisible);
@@ -36,7 +39,7 @@ StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const Step
     t.font = look.font;
     t.size = kCaptionSize;
     t.align = engine::TextAlign::center;
-    caption_ = engine.addText(&parent, t, cx, cy + kPictureSize / 2 + kCaptionGap);
+    caption_ = engine.addText(&parent, t, cx, cy + size / 2 + W * kCaptionGap);
     if (caption_) {
         caption_->setFill(look.captionColor);
         caption_->setAnchor(0.5f, 0);
@@ -58,8 +61,7 @@ StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const Step
     v.text = "v" + look.appVersion;
     v.font = look.font;
     v.size = kVersionSize;
-    version_ = engine.addText(&parent, v, engine.viewWidth() - kVersionMargin,
-                              engine.viewHeight() - kVersionMargin);
+    version_ = engine.addText(&parent, v, W - W * kVersionMargin, engine.viewHeight() - W * kVersionMargin);
     if (version_) {
         version_->setAnchor(1, 1);
         version_->setFill(look.captionColor);

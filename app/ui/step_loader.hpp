@@ -28,8 +28,8 @@ struct StepLoaderLook {
 
 class StepLoader {
   public:
-    // Size of a step picture, in content units, and where the pictures sit.
-    static constexpr float kPictureSize = 60;
+    // Size of a step picture (of the content width), and where the pictures sit (of the height).
+    static constexpr float kPictureSize = 0.1875f;
     static constexpr float kCentreYFraction = 0.75f;
 
     // Builds every element into `parent` (the loader's view), so they go with the loader.

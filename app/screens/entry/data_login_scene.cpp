@@ -3,30 +3,74 @@
 
 #include "app/core/app.hpp"
 #include "app/core/profile_documents.hpp"
-#include "app/ui/connectivity_probe.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/core/styles.hpp"
+#include "app/ui/caption.hpp"
+#include "app/ui/connectivity_probe.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 #include "app/ui/ui_colors.hpp"
 
 #include "engine/json_util.hpp"
-#include "engine/crypto.hpp"
+
+#include <algorithm>
 
 namespace plinkora {
 
 namespace {
+// Texts, byte for byte.
+constexpr const char* kTitle = "Rellena los siguientes campos";
+constexpr const char* kSubtitle = "para mejorar tu experiencia de juego.";
+constexpr const char* kFirstNameHint = "  Nombre";
+constexpr const char* kLastNameHint = "  Apellido";
+constexpr const char* kEmailHint = "  Correo electronico";
+constexpr const char* kGenderLabel = "Sexo:";
+constexpr const char* kBirthCaption = "Fecha de nacimiento";
+constexpr const char* kConfirmTitle = "¡Aviso Importante!";
+constexpr const char* kConfirmText =
+    "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.";
+constexpr const char* kConfirmEdit = "Editar";
+constexpr const char* kConfirmPlay = "¡Jugar!";
+const std::vector<std::string> kMonths = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio",
+                                          "Julio", "Agosto",  "Sep",   "Oct",   "Nov",  "Dec"};
+// The bar over an open picker says what it sets.
+constexpr std::array<const char*, 3> kPickerTitles = {kBirthCaption, kCountryPlaceholder, kStatePlaceholder};
+// Names of the touchable objects.
+constexpr std::array<const char*, 3> kFieldIds = {"birth_field", "country_field", "state_field"};
+constexpr std::array<const char*, 3> kPickerIds = {"birth_picker", "country_picker", "state_picker"};
+constexpr std::array<const char*, 3> kAcceptIds = {"birth_accept", "country_accept", "state_accept"};
+// Pictures and the country list.
 constexpr const char* kMale = "images/plinkora/scene/hombre.png";
 constexpr const char* kFemale = "images/plinkora/scene/mujer.png";
 constexpr const char* kAccept = "images/plinkora/scene/1_loading/aceptar.png";
-constexpr const char* kSendNormal = "images/register/btn_send_normal@2x.png";
-constexpr const char* kSendPressed = "images/register/btn_send_pressed@2x.png";
+constexpr const char* kFieldArea = "images/register/btn_send_normal@2x.png"; // drawn hidden: a touch area
 constexpr const char* kCountryFile = "script/config/worldCities";
+// Where the pickers open.
+constexpr int kMonthStartRow = 4, kDayStartRow = 30, kYearStartRow = 21;
+constexpr int kFirstYear = 1970, kLastYear = 2017;
 constexpr int kCountryStartRow = 31;
 constexpr int kStateStartRow = 9;
+// Colours.
 constexpr engine::Color kGreyText{0.55f, 0.55f, 0.58f, 1};
 constexpr engine::Color kBlackText{0, 0, 0, 1};
-constexpr float kPickerFieldW = 250, kPickerFieldH = 30;
-constexpr float kSwitchW = 42, kSwitchH = 52;
+constexpr engine::Color kBarColor{0.94f, 0.95f, 0.97f, 1};
+constexpr engine::Color kBarLine{0.78f, 0.8f, 0.84f, 1};
+constexpr engine::Color kBarText{0.2f, 0.24f, 0.32f, 1};
+// Layout, as fractions of the content area (x and sizes of the width, y of the height).
+constexpr float kTitleY = 0.115f, kSubtitleY = 0.155f;
+constexpr float kFirstNameY = 0.22f, kLastNameY = 0.285f, kEmailY = 0.35f;
+constexpr float kGenderY = 0.445f, kGenderLabelX = 0.2f, kMaleX = 0.48f, kFemaleX = 0.72f;
+constexpr float kBirthCaptionY = 0.54f;
+constexpr std::array<float, 3> kPickerFieldY = {0.585f, 0.65f, 0.715f};
+constexpr float kSubmitY = 0.83f;
+constexpr float kPickerFieldW = 0.78125f, kPickerFieldH = 0.09375f; // 250 x 30 of 320
+constexpr float kPickerTextInset = 0.03125f;                        // 10 of 320
+constexpr float kSwitchW = 0.13125f, kSwitchH = 0.1625f;            // 42 x 52 of 320
+// The picker's bar: as tall as its accept button with a margin, the button at the right.
+constexpr float kBarH = 0.15f, kAcceptW = 0.375f, kAcceptH = 0.125f, kBarMargin = 0.025f;
+constexpr float kFieldGap = 0.015f; // kept between the field being set and the bar
+constexpr float kTitleSize = 16, kSubtitleSize = 13, kCaptionSize = 12, kGenderSize = 15;
+constexpr float kFieldTextSize = 14, kBarTextSize = 14;
 
 // The off switch is shown in half grey, the on switch as drawn.
 void tintSwitch(engine::Switch& s, engine::Color c) {
@@ -37,17 +81,16 @@ void tintSwitch(engine::Switch& s, engine::Color c) {
 
 std::vector<engine::PickerColumn> birthDateColumns() {
     engine::PickerColumn months;
-    months.labels = {"Enero", "Febrero", "Marzo",  "Abril", "Mayo", "Junio",
-                     "Julio", "Agosto",  "Sep",    "Oct",   "Nov",  "Dec"};
-    months.startIndex = 4;
+    months.labels = kMonths;
+    months.startIndex = kMonthStartRow;
     engine::PickerColumn days;
     for (int d = 1; d <= 31; ++d)
         days.labels.push_back(std::to_string(d));
-    days.startIndex = 30;
+    days.startIndex = kDayStartRow;
     engine::PickerColumn years;
-    for (int y = 1970; y <= 2017; ++y)
+    for (int y = kFirstYear; y <= kLastYear; ++y)
         years.labels.push_back(std::to_string(y));
-    years.startIndex = 21;
+    years.startIndex = kYearStartRow;
     return {months, days, years};
 }
 
@@ -83,39 +126,29 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
     buildFrame(Background::plainDark, false, true);
-    auto text = [&](const std::string& s, float size, float y, const char* font = "ProximaNova-Bold") {
-        engine::TextOptions t;
-        t.text = s;
-        t.font = font;
-        t.size = size;
-        t.align = engine::TextAlign::center;
-        auto txt = e.addText(&view(), t, W / 2, H * y);
-        if (txt) txt->setFill(1, 1, 1);
-        return txt;
-    };
-    text("Rellena los siguientes campos", 16, 0.115f);
-    text("para mejorar tu experiencia de juego.", 13, 0.155f, "ProximaNova-Regular");
+    addCaption(e, view(), kTitle, {font::bold, kTitleSize}, W / 2, H * kTitleY);
+    addCaption(e, view(), kSubtitle, {font::regular, kSubtitleSize}, W / 2, H * kSubtitleY);
 
-    addField({"  Nombre", 0.22f, false, false, true}, &firstName_, FocusField::firstName);
-    addField({"  Apellido", 0.285f, false, false, true}, &lastName_, FocusField::lastName);
-    addField({"  Correo electronico", 0.35f, false, true, true}, &email_, FocusField::email);
+    addField({kFirstNameHint, kFirstNameY, false, false, true}, &firstName_, FocusField::firstName);
+    addField({kLastNameHint, kLastNameY, false, false, true}, &lastName_, FocusField::lastName);
+    addField({kEmailHint, kEmailY, false, true, true}, &email_, FocusField::email);
 
-    buildGender(0.445f);
-    text("Fecha de nacimiento", 12, 0.54f, "ProximaNova-Regular");
-    buildPickerField(PickerKind::birth, birth_, 0.585f);
-    buildPickerField(PickerKind::country, country_, 0.65f);
-    buildPickerField(PickerKind::state, state_, 0.715f);
-    addSubmit(0.83f, [this] { onSubmit(); });
+    buildGender(kGenderY);
+    addCaption(e, view(), kBirthCaption, {font::regular, kCaptionSize}, W / 2, H * kBirthCaptionY);
+    buildPickerField(PickerKind::birth, birth_);
+    buildPickerField(PickerKind::country, country_);
+    buildPickerField(PickerKind::state, state_);
+    addSubmit(kSubmitY, [this] { onSubmit(); });
 }
 
 void DataLoginScene::buildGender(float y) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
     engine::TextOptions t;
-    t.text = "Sexo:";
-    t.font = "ProximaNova-Bold";
-    t.size = 15;
-    if (auto label = e.addText(&view(), t, W * 0.2f, H * y)) label->setFill(1, 1, 1);
+    t.text = kGenderLabel;
+    t.font = font::bold;
+    t.size = kGenderSize;
+    if (auto label = e.addText(&view(), t, W * kGenderLabelX, H * y)) label->setFill(1, 1, 1);
     auto group = engine::addGroup(&view()); // the two radios form one group
     auto make = [&](const char* idText, const char* picture, bool on, float x) {
         engine::SwitchOptions o;
@@ -124,8 +157,8 @@ void DataLoginScene::buildGender(float y) {
         o.initialSwitchState = on;
         o.onFile = picture;
         o.offFile = picture;
-        o.width = kSwitchW;
-        o.height = kSwitchH;
+        o.width = W * kSwitchW;
+        o.height = W * kSwitchH;
         o.onPress = [this](engine::Switch& sw) {
             gender_ = sw.id();
             tintSwitch(*male_, male_->isOn() ? engine::Color{1, 1, 1, 1} : ui_color::halfGrey);
@@ -133,35 +166,35 @@ void DataLoginScene::buildGender(float y) {
         };
         return engine::addSwitch(e, group.get(), o, x, H * y);
     };
-    male_ = make("Male", kMale, true, W * 0.48f);
-    female_ = make("Female", kFemale, false, W * 0.72f);
+    male_ = make("Male", kMale, true, W * kMaleX);
+    female_ = make("Female", kFemale, false, W * kFemaleX);
     tintSwitch(*female_, ui_color::halfGrey);
 }
 
-void DataLoginScene::buildPickerField(PickerKind kind, const std::string& shown, float y) {
+void DataLoginScene::buildPickerField(PickerKind kind, const std::string& shown) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
-    auto box = engine::addRoundedRect(&view(), W / 2, H * y, kPickerFieldW, kPickerFieldH, 4);
+    const float y = H * kPickerFieldY[slot(kind)];
+    const float w = W * kPickerFieldW, h = W * kPickerFieldH;
+    auto box = engine::addRoundedRect(&view(), W / 2, y, w, h, 4);
     box->setFill(1, 1, 1);
     engine::TextOptions t;
     t.text = shown;
-    t.font = "ProximaNova-Regular";
-    t.size = 14;
-    auto txt = e.addText(&view(), t, W / 2 - kPickerFieldW / 2 + 10, H * y);
+    t.font = font::regular;
+    t.size = kFieldTextSize;
+    auto txt = e.addText(&view(), t, W / 2 - w / 2 + W * kPickerTextInset, y);
     if (txt) {
         txt->setAnchor(0, 0.5f);
         txt->setFill(kGreyText);
     }
     fieldTexts_[slot(kind)] = txt;
-    static constexpr const char* kIds[3] = {"birth_field", "country_field", "state_field"};
     engine::ButtonOptions b;
-    b.id = kIds[slot(kind)];
-    b.defaultFile = kSendNormal;
-    b.overFile = kSendPressed;
-    b.width = kPickerFieldW;
-    b.height = kPickerFieldH;
+    b.id = kFieldIds[slot(kind)];
+    b.defaultFile = kFieldArea;
+    b.width = w;
+    b.height = h;
     b.onRelease = [this, kind](engine::Button&, const engine::TouchEvent&) { openPicker(kind); };
-    auto area = engine::addButton(e, &view(), b, W / 2, H * y);
+    auto area = engine::addButton(e, &view(), b, W / 2, y);
     area->setVisible(false);
     area->setHitTestable(true);
 }
@@ -177,38 +210,59 @@ void DataLoginScene::openPicker(PickerKind kind) {
     Picker& p = pickers_[slot(kind)];
     if (p.wheel) return;
     if (kind == PickerKind::state && country_ == kCountryPlaceholder) return;
+    // One picker at a time: another one open goes without setting anything.
+    for (PickerKind other : {PickerKind::birth, PickerKind::country, PickerKind::state})
+        if (other != kind) closePicker(other);
+
+    engine::Engine& e = app_.engine();
+    const float W = e.viewWidth(), H = e.viewHeight();
+    // The wheel and its bar take the bottom of the screen; the form moves up so that the
+    // field being set stays in sight above the bar.
+    const float barTop = H - engine::PickerWheel::kHeight - W * kBarH;
+    const float fieldBottom = H * kPickerFieldY[slot(kind)] + W * kPickerFieldH / 2 + W * kFieldGap;
+    const float lift = std::max(0.0f, fieldBottom - barTop);
+    view().setY(-lift);
+
     engine::PickerWheelOptions o;
-    o.width = app_.engine().viewWidth();
-    o.top = app_.engine().viewHeight() - engine::PickerWheel::kHeight;
-    o.font = "ProximaNova-Regular";
+    o.id = kPickerIds[slot(kind)];
+    o.width = W;
+    o.top = H - engine::PickerWheel::kHeight + lift;
+    o.font = font::regular;
     if (kind == PickerKind::birth) {
-        o.id = "birth_picker";
         o.columns = birthDateColumns();
     } else if (kind == PickerKind::country) {
-        o.id = "country_picker";
         engine::PickerColumn c;
         for (const Country& k : countries_)
             c.labels.push_back(k.nameEsp);
         c.startIndex = kCountryStartRow;
         o.columns = {c};
     } else {
-        o.id = "state_picker";
         engine::PickerColumn c;
         const std::size_t i = static_cast<std::size_t>(countryIndex_ - 1);
         if (i < countries_.size()) c.labels = countries_[i].statesProvinces;
         c.startIndex = kStateStartRow;
         o.columns = {c};
     }
-    engine::Engine& e = app_.engine();
+    p.bar = engine::addGroup(&view());
+    const float barY = barTop + lift + W * kBarH / 2;
+    auto bar = engine::addRect(p.bar.get(), W / 2, barY, W, W * kBarH);
+    bar->setFill(kBarColor);
+    bar->setHitTestable(true);
+    bar->setName(std::string(kPickerIds[slot(kind)]) + "_bar");
+    bar->addTouchListener([](const engine::TouchEvent&) { return true; }, scope()); // the form beneath stays put
+    engine::addRect(p.bar.get(), W / 2, barTop + lift, W, 1)->setFill(kBarLine);
+    if (auto title = addCaption(e, *p.bar, kPickerTitles[slot(kind)], {font::bold, kBarTextSize, kBarText},
+                                W * kBarMargin, barY)) {
+        title->setAnchor(0, 0.5f);
+    }
     p.wheel = engine::addPickerWheel(e, &view(), o);
-    static constexpr const char* kAcceptIds[3] = {"birth_accept", "country_accept", "state_accept"};
     engine::ButtonOptions b;
     b.id = kAcceptIds[slot(kind)];
     b.defaultFile = kAccept;
-    b.width = 120;
-    b.height = 40;
+    b.width = W * kAcceptW;
+    b.height = W * kAcceptH;
     b.onRelease = [this, kind](engine::Button&, const engine::TouchEvent&) { acceptPicker(kind); };
-    p.accept = engine::addButton(e, &view(), b, e.viewWidth() - 66, o.top - 24);
+    p.accept = engine::addButton(e, p.bar.get(), b, W - W * kBarMargin - W * kAcceptW / 2, barY);
 }
 
 void DataLoginScene::acceptPicker(PickerKind kind) {
@@ -233,9 +287,11 @@ void DataLoginScene::acceptPicker(PickerKind kind) {
 
 void DataLoginScene::closePicker(PickerKind kind) {
     Picker& p = pickers_[slot(kind)];
-    if (p.wheel) p.wheel->removeSelf();
-    if (p.accept) p.accept->removeSelf();
+    if (!p.wheel) return;
+    p.wheel->removeSelf();
+    if (p.bar) p.bar->removeSelf();
     p = Picker{};
+    view().setY(0);
 }
 
 void DataLoginScene::onSubmit() {
@@ -243,14 +299,12 @@ void DataLoginScene::onSubmit() {
         failAlert(*f);
         return;
     }
-    alert("¡Aviso Importante!",
-          "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
-          {"Editar", "¡Jugar!"}, [this](int button) {
-              if (button == 2)
-                  save();
-              else
-                  focus(FocusField::email);
-          });
+    alert(kConfirmTitle, kConfirmText, {kConfirmEdit, kConfirmPlay}, [this](int button) {
+        if (button == 2)
+            save();
+        else
+            focus(FocusField::email);
+    });
 }
 
 void DataLoginScene::save() {

@@ -46,13 +46,11 @@ class DataLoginScene : public FormScene {
   private:
     struct Picker {
         engine::PickerWheelPtr wheel;
+        engine::GroupPtr bar; // above the wheel: what it sets, and the accept button
         engine::ButtonPtr accept;
     };
-    struct PickerField {
-        engine::TextPtr text;
-    };
     void buildGender(float y);
-    void buildPickerField(PickerKind kind, const std::string& shown, float y);
+    void buildPickerField(PickerKind kind, const std::string& shown);
     void setPickerText(PickerKind kind, const std::string& text, bool chosen);
     void closePicker(PickerKind kind);
     void onSubmit();

@@ -1,15 +1,35 @@
 // The Facebook e-mail capture screen.
 #include "app/screens/entry/email_capture_scene.hpp"
-#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/platform_names.hpp"
 #include "app/core/profile_documents.hpp"
-#include "app/ui/connectivity_probe.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/core/styles.hpp"
+#include "app/ui/caption.hpp"
+#include "app/ui/connectivity_probe.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 
 namespace plinkora {
+
+namespace {
+// Texts, byte for byte.
+constexpr const char* kLine1 = "Ingresa el mismo correo que tienes ";
+constexpr const char* kLine2 = "registrado en Facebook";
+constexpr const char* kLine3 = "para poder jugar";
+constexpr const char* kEmailHint = "correo";
+constexpr const char* kConfirmHint = "confirma tu correo";
+constexpr const char* kNoticeTitle = "¡Aviso importante!";
+constexpr const char* kNoticeText = "Recuerda que tu correo debe ser válido, para poder validar tu score y poder "
+                                    "concursar por todos los premios. ¡Gracias!";
+constexpr const char* kOk = "OK";
+constexpr const char* kNoticeBack = "Regresar";
+// Layout, as fractions of the content height.
+constexpr float kLine1Y = 0.27f, kLine2Y = 0.31f, kLine3Y = 0.35f;
+constexpr float kEmailY = 0.45f, kConfirmY = 0.53f, kSubmitY = 0.66f;
+constexpr float kLineSize = 15;
+} // namespace
 
 void EmailCaptureScene::create(const engine::SceneEvent&) {
     const bool android = isAndroid(app_.platformName());
@@ -21,20 +41,13 @@ void EmailCaptureScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
     buildFrame(Background::blueGradient, true, false);
-    auto line = [&](const char* s, float y) {
-        engine::TextOptions t;
-        t.text = s;
-        t.font = "ProximaNova-Bold";
-        t.size = 15;
-        t.align = engine::TextAlign::center;
-        if (auto txt = e.addText(&view(), t, W / 2, H * y)) txt->setFill(1, 1, 1);
-    };
-    line("Ingresa el mismo correo que tienes ", 0.27f);
-    line("registrado en Facebook", 0.31f);
-    line("para poder jugar", 0.35f);
-    addField({"correo", 0.45f, false, true}, &email_, FocusField::email);
-    addField({"confirma tu correo", 0.53f, false, true}, &confirm_);
-    addSubmit(0.66f, [this] { onSubmit(); });
+    const CaptionStyle line{font::bold, kLineSize};
+    addCaption(e, view(), kLine1, line, W / 2, H * kLine1Y);
+    addCaption(e, view(), kLine2, line, W / 2, H * kLine2Y);
+    addCaption(e, view(), kLine3, line, W / 2, H * kLine3Y);
+    addField({kEmailHint, kEmailY, false, true}, &email_, FocusField::email);
+    addField({kConfirmHint, kConfirmY, false, true}, &confirm_);
+    addSubmit(kSubmitY, [this] { onSubmit(); });
 }
 
 void EmailCaptureScene::onSubmit() {
@@ -42,26 +55,23 @@ void EmailCaptureScene::onSubmit() {
         failAlert(*f);
         return;
     }
-    alert("¡Aviso importante!",
-          "Recuerda que tu correo debe ser válido, para poder validar tu score y poder concursar por todos los "
-          "premios. ¡Gracias!",
-          {"OK", "Regresar"}, [this](int button) {
-              if (button != 1) {
-                  focus(FocusField::email);
-                  return;
-              }
-              rewriteProfile();
-              setBusy(true);
-              probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) {
-                  if (!online) {
-                      connectionAlert();
-                      setBusy(false);
-                      return;
-                  }
-                  setIndicator(false);
-                  leaveScene(*this, scene_id::wildcard);
-              });
-          });
+    alert(kNoticeTitle, kNoticeText, {kOk, kNoticeBack}, [this](int button) {
+        if (button != 1) {
+            focus(FocusField::email);
+            return;
+        }
+        rewriteProfile();
+        setBusy(true);
+        probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) {
+            if (!online) {
+                connectionAlert();
+                setBusy(false);
+                return;
+            }
+            setIndicator(false);
+            leaveScene(*this, scene_id::wildcard);
+        });
+    });
 }
 
 void EmailCaptureScene::rewriteProfile() {

@@ -1,26 +1,45 @@
 // The account forms' shared frame and behaviour.
 #include "app/screens/entry/form_scene.hpp"
-#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
-
-#include "engine/widgets/system_ui.hpp"
+#include "app/core/platform_names.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/core/styles.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 #include "app/ui/ui_colors.hpp"
 
+#include "engine/widgets/system_ui.hpp"
+
 namespace plinkora {
 
 namespace {
+// Texts, byte for byte.
+constexpr const char* kErrorTitle = "Error";
+constexpr const char* kOk = "OK";
+constexpr const char* kConnectionTitle = "Error de Conexión";
+constexpr const char* kConnectionText = ".";
+constexpr const char* kBackTitle = "¿Regresar?";
+constexpr const char* kBackText = "Si regresas todos los cambios se borraran";
+constexpr const char* kBackYes = "Si";
+constexpr const char* kBackNo = "No";
+// Pictures.
 constexpr const char* kLogo = "images/register/logo_registro@2x.png";
 constexpr const char* kSendNormal = "images/register/btn_send_normal@2x.png";
 constexpr const char* kSendPressed = "images/register/btn_send_pressed@2x.png";
 constexpr const char* kBackNormal = "images/register/btn_back_normal@2x.png";
 constexpr const char* kBackPressed = "images/register/btn_back_pressed@2x.png";
-constexpr float kFieldW = 250, kFieldH = 30;
-constexpr float kLogoY = 0.125f, kLogoW = 200, kLogoH = 75;
-constexpr float kBackX = 0.08f, kBackY = 0.06f;
+// Layout, as fractions of the content area (x and sizes of the width, y of the height).
+constexpr float kFieldW = 0.78125f, kFieldH = 0.09375f; // 250 x 30 of 320
+constexpr float kLogoY = 0.125f, kLogoW = 0.625f, kLogoAspect = 75.0f / 200.0f;
+constexpr float kBackX = 0.08f, kBackY = 0.06f, kBackSize = 0.1375f;
+constexpr float kSubmitW = 0.625f, kSubmitAspect = 48.0f / 200.0f;
+constexpr float kFieldTextSize = 14;
+// A disabled submit button is dimmed, so that it does not look pressable.
+constexpr float kDisabledAlpha = 0.45f;
+// The back dialog's way to the startup loader.
+constexpr std::int64_t kBackFadeMs = 800;
+constexpr int kBackSceneParam = 2;
 } // namespace
 
 void FormScene::create(const engine::SceneEvent&) {
@@ -65,14 +84,15 @@ void FormScene::buildFrame(Background bg, bool logo, bool backButton) {
     else
         back->setFill(ui_color::plainDark);
     if (logo) {
-        if (auto img = e.addImage(&view(), kLogo, kLogoW, kLogoH)) img->setPosition(W / 2, H * kLogoY);
+        if (auto img = e.addImage(&view(), kLogo, W * kLogoW, W * kLogoW * kLogoAspect))
+            img->setPosition(W / 2, H * kLogoY);
     }
     if (backButton) {
         engine::ButtonOptions b;
         b.defaultFile = kBackNormal;
         b.overFile = kBackPressed;
-        b.width = 44;
-        b.height = 44;
+        b.width = W * kBackSize;
+        b.height = W * kBackSize;
         b.onRelease = [this](engine::Button&, const engine::TouchEvent&) { openBackDialog(); };
         engine::addButton(e, &view(), b, W * kBackX, H * kBackY);
     }
@@ -80,12 +100,13 @@ void FormScene::buildFrame(Background bg, bool logo, bool backButton) {
 
 engine::TextFieldPtr FormScene::addField(const FieldDef& def, std::string* value, FocusField role) {
     engine::Engine& e = app_.engine();
+    const float W = e.viewWidth();
     engine::TextFieldOptions o;
-    o.width = kFieldW;
-    o.height = kFieldH;
+    o.width = W * kFieldW;
+    o.height = W * kFieldH;
     o.placeholder = def.placeholder;
-    o.font = "ProximaNova-Regular";
-    o.fontSize = 14;
+    o.font = font::regular;
+    o.fontSize = kFieldTextSize;
     o.isSecure = def.secure;
     o.inputType = def.emailKeyboard ? engine::KeyboardType::email : engine::KeyboardType::normal;
     const bool dismiss = def.dismissOnEnd;
@@ -105,8 +126,8 @@ void FormScene::addSubmit(float y, std::function<void()> onSubmit) {
     engine::ButtonOptions b;
     b.defaultFile = kSendNormal;
     b.overFile = kSendPressed;
-    b.width = 200;
-    b.height = 48;
+    b.width = e.viewWidth() * kSubmitW;
+    b.height = e.viewWidth() * kSubmitW * kSubmitAspect;
     b.onRelease = [fn = std::move(onSubmit)](engine::Button& btn, const engine::TouchEvent&) {
         if (btn.isEnabled() && fn) fn();
     };
@@ -124,10 +145,10 @@ void FormScene::alert(std::string title, std::string text, std::vector<std::stri
 
 void FormScene::failAlert(const CheckFailure& f) {
     const FocusField target = f.focus;
-    alert("Error", f.text, {"OK"}, [this, target](int) { focus(target); });
+    alert(kErrorTitle, f.text, {kOk}, [this, target](int) { focus(target); });
 }
 
-void FormScene::connectionAlert() { alert("Error de Conexión", ".", {"OK"}); }
+void FormScene::connectionAlert() { alert(kConnectionTitle, kConnectionText, {kOk}); }
 
 void FormScene::focus(FocusField field) {
     if (field == FocusField::none) return;
@@ -148,7 +169,9 @@ bool FormScene::indicatorTakenDown() {
 }
 
 void FormScene::setSubmitEnabled(bool on) {
-    if (submit_) submit_->setEnabled(on);
+    if (!submit_) return;
+    submit_->setEnabled(on);
+    submit_->setAlpha(on ? 1.0f : kDisabledAlpha);
 }
 
 void FormScene::setBusy(bool on) {
@@ -158,8 +181,8 @@ void FormScene::setBusy(bool on) {
 }
 
 void FormScene::openBackDialog() {
-    alert("¿Regresar?", "Si regresas todos los cambios se borraran", {"Si", "No"}, [this](int button) {
-        if (button == 1) leaveScene(*this, scene_id::loading, changeWith("fade", 800, 2));
+    alert(kBackTitle, kBackText, {kBackYes, kBackNo}, [this](int button) {
+        if (button == 1) leaveScene(*this, scene_id::loading, changeWith("fade", kBackFadeMs, kBackSceneParam));
     });
 }
 

@@ -1,11 +1,11 @@
 // The startup loader and its five-step entry sequence.
 #include "app/screens/entry/loading_scene.hpp"
-#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/facebook_link.hpp"
-#include "app/ui/connectivity_probe.hpp"
+#include "app/core/platform_names.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/ui/connectivity_probe.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 
@@ -15,6 +15,10 @@
 namespace plinkora {
 
 namespace {
+// The captions come from the style tables (`legend`, entry 0); the one text of its own is
+// the analytics event of a failed probe.
+constexpr const char* kNoConnectionEvent = "ERROR CONNECTED LOADING";
+// Pictures.
 constexpr const char* kSplash = "images/plinkora/scene/1_loading/splash.png";
 constexpr const char* kStepPictures[4] = {
     "images/plinkora/scene/1_loading/1.png", "images/plinkora/scene/1_loading/2.png",
@@ -66,7 +70,7 @@ void LoadingScene::onProbe(bool online) {
         loadingProcess(1);
         return;
     }
-    app_.mixpanel().trackEvent("ERROR CONNECTED LOADING");
+    app_.mixpanel().trackEvent(kNoConnectionEvent);
     leaveScene(*this, scene_id::offline, changeWith("fade", 800, 1));
 }
 

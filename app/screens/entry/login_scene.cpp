@@ -1,30 +1,51 @@
 // The login chooser.
 #include "app/screens/entry/login_scene.hpp"
-#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
 #include "app/core/facebook_link.hpp"
+#include "app/core/platform_names.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/core/styles.hpp"
+#include "app/ui/caption.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 
 #include "engine/widgets/button.hpp"
-#include "app/ui/ui_colors.hpp"
 
 namespace plinkora {
 
 namespace {
-constexpr const char* kFolder = "images/plinkora/scene/2_home/";
+// Texts, byte for byte.
 constexpr const char* kTitle = "¡Por fin!";
 constexpr const char* kLine1 = "Gana premios";
 constexpr const char* kLine2 = "sólo por jugar";
 constexpr const char* kLoginNote = "Login necesario para participar por los premios.";
-constexpr float kVeilAlpha = 0.85f;
-// Layout, as fractions of the content area.
-constexpr float kTitleY = 0.20f, kLine1Y = 0.30f, kLine2Y = 0.36f;
+// Analytics events, and what the practice round is entered with.
+constexpr const char* kLoginPressEvent = "Login Press";
+constexpr const char* kLoginSuccessEvent = "Login Success";
+constexpr const char* kPracticeGame = "blipdash";
+constexpr const char* kConnectedKey = "Conectado";
+constexpr int kPracticeIndex = 2;
+constexpr std::int64_t kPracticeFadeMs = 500;
+// Pictures.
+constexpr const char* kBackground = "images/plinkora/scene/2_home/base.png";
+constexpr const char* kFacebookNormal = "images/plinkora/scene/2_home/login_button_normal@2x.png";
+constexpr const char* kFacebookPressed = "images/plinkora/scene/2_home/login_button_highlighted@2x.png";
+constexpr const char* kPracticeNormal = "images/plinkora/scene/2_home/practice_button_normal@2x.png";
+constexpr const char* kPracticePressed = "images/plinkora/scene/2_home/practice_button_pressed@2x.png";
+constexpr const char* kRegisterNormal = "images/register/btn_registro_normal@2x.png";
+constexpr const char* kRegisterPressed = "images/register/btn_registro_pressed@2x.png";
+constexpr const char* kSignInNormal = "images/register/btn_sesion_normal@2x.png";
+constexpr const char* kSignInPressed = "images/register/btn_sesion_pressed@2x.png";
+// Layout, as fractions of the content area (sizes of the width).
+constexpr float kTitleY = 0.20f, kLine1Y = 0.30f, kLine2Y = 0.36f, kTextWrap = 0.9f;
 constexpr float kNoteY = 0.555f, kFacebookY = 0.62f, kLowerY = 0.86f;
 constexpr float kLeftX = 0.27f, kRightX = 0.73f;
-
+constexpr float kFacebookW = 0.8125f, kFacebookAspect = 52.0f / 260.0f;
+constexpr float kFormButtonW = 0.45f, kFormButtonAspect = 46.0f / 144.0f;
+constexpr float kPracticeW = 0.6875f, kPracticeAspect = 48.0f / 220.0f;
+constexpr float kTitleSize = 40, kLine1Size = 26, kLine2Size = 22, kNoteSize = 12;
+constexpr float kVeilAlpha = 0.85f;
 } // namespace
 
 LowerButtons lowerButtonsFor(std::string_view platformName) {
@@ -47,50 +68,37 @@ void LoginScene::hide(const engine::SceneEvent& ev) {
 void LoginScene::buildView() {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
-    const std::string folder = kFolder;
     lower_ = lowerButtonsFor(app_.platformName());
 
-    if (auto bg = e.addImage(&view(), folder + "base.png", W, H)) bg->setPosition(W / 2, H / 2);
+    if (auto bg = e.addImage(&view(), kBackground, W, H)) bg->setPosition(W / 2, H / 2);
     auto text = [&](const char* s, const char* font, float size, float y) {
-        engine::TextOptions t;
-        t.text = s;
-        t.font = font;
-        t.size = size;
-        t.align = engine::TextAlign::center;
-        t.wrapWidth = W * 0.9f;
-        if (auto txt = e.addText(&view(), t, W / 2, H * y)) txt->setFill(1, 1, 1);
+        addCaption(e, view(), s, CaptionStyle{font, size, {1, 1, 1, 1}, W * kTextWrap}, W / 2, H * y);
     };
-    text(kTitle, "ProximaNova-Black", 40, kTitleY);
-    text(kLine1, "ProximaNova-Bold", 26, kLine1Y);
-    text(kLine2, "ProximaNova-Regular", 22, kLine2Y);
-    text(kLoginNote, "ProximaNova-Regular", 12, kNoteY);
+    text(kTitle, font::black, kTitleSize, kTitleY);
+    text(kLine1, font::bold, kLine1Size, kLine1Y);
+    text(kLine2, font::regular, kLine2Size, kLine2Y);
+    text(kLoginNote, font::regular, kNoteSize, kNoteY);
 
-    engine::ButtonOptions fbOpts;
-    fbOpts.defaultFile = folder + "login_button_normal@2x.png";
-    fbOpts.overFile = folder + "login_button_highlighted@2x.png";
-    fbOpts.width = 260;
-    fbOpts.height = 52;
-    fbOpts.onRelease = [this](engine::Button&, const engine::TouchEvent&) { onFacebook(); };
-    engine::addButton(e, &view(), fbOpts, W / 2, H * kFacebookY);
-
-    auto pictureButton = [&](std::string normal, std::string pressed, float w, float h, float x,
+    auto pictureButton = [&](const char* normal, const char* pressed, float w, float aspect, float x, float y,
                              std::function<void()> onRelease) {
         engine::ButtonOptions o;
-        o.defaultFile = std::move(normal);
-        o.overFile = std::move(pressed);
-        o.width = w;
-        o.height = h;
+        o.defaultFile = normal;
+        o.overFile = pressed;
+        o.width = W * w;
+        o.height = W * w * aspect;
         o.onRelease = [fn = std::move(onRelease)](engine::Button&, const engine::TouchEvent&) { fn(); };
-        engine::addButton(e, &view(), o, x, H * kLowerY);
+        engine::addButton(e, &view(), o, x, H * y);
     };
+    pictureButton(kFacebookNormal, kFacebookPressed, kFacebookW, kFacebookAspect, W / 2, kFacebookY,
+                  [this] { onFacebook(); });
     if (lower_ == LowerButtons::emailForms) {
-        pictureButton("images/register/btn_registro_normal@2x.png", "images/register/btn_registro_pressed@2x.png",
-                      144, 46, W * kLeftX, [this] { leaveScene(*this, scene_id::registration); });
-        pictureButton("images/register/btn_sesion_normal@2x.png", "images/register/btn_sesion_pressed@2x.png", 144,
-                      46, W * kRightX, [this] { leaveScene(*this, scene_id::signUp); });
+        pictureButton(kRegisterNormal, kRegisterPressed, kFormButtonW, kFormButtonAspect, W * kLeftX, kLowerY,
+                      [this] { leaveScene(*this, scene_id::registration); });
+        pictureButton(kSignInNormal, kSignInPressed, kFormButtonW, kFormButtonAspect, W * kRightX, kLowerY,
+                      [this] { leaveScene(*this, scene_id::signUp); });
     } else {
-        pictureButton(folder + "practice_button_normal@2x.png", folder + "practice_button_pressed@2x.png", 220, 48,
-                      W / 2, [this] { onPractice(); });
+        pictureButton(kPracticeNormal, kPracticePressed, kPracticeW, kPracticeAspect, W / 2, kLowerY,
+                      [this] { onPractice(); });
     }
 
     // The veil only shows the wait: the registration and sign-in buttons still leave at
@@ -106,7 +114,7 @@ void LoginScene::onFacebook() {
     app_.state().isFacebook = false;
     fb->isFacebookFailed = false;
     fb->loginUser();
-    app_.mixpanel().trackEvent("Login Press");
+    app_.mixpanel().trackEvent(kLoginPressEvent);
     waiter_.wait([this, fb] { return app_.state().isFacebook || fb->isFacebookFailed; },
                  [this] { listener_init(); });
     veil_->show();
@@ -119,7 +127,7 @@ void LoginScene::listener_init() {
         setIdle();
         return;
     }
-    app_.mixpanel().trackEvent("Login Success");
+    app_.mixpanel().trackEvent(kLoginSuccessEvent);
     leaveScene(*this, scene_id::loading);
 }
 
@@ -138,10 +146,10 @@ void LoginScene::onPractice() {
     SharedState& s = app_.state();
     s.isDebug = true;
     manager().unloadScene(id());
-    s.actualGame = "blipdash";
-    s.indexGame = 2;
-    engine::SceneOptions o = changeWith("fade", 500);
-    o.params = nlohmann::json{{"isConnected", false}, {"someKey", "Conectado"}, {"mode", false}};
+    s.actualGame = kPracticeGame;
+    s.indexGame = kPracticeIndex;
+    engine::SceneOptions o = changeWith("fade", kPracticeFadeMs);
+    o.params = nlohmann::json{{"isConnected", false}, {"someKey", kConnectedKey}, {"mode", false}};
     manager().changeScene(scene_id::practiceRound, std::move(o));
 }
 

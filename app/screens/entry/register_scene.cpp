@@ -9,16 +9,37 @@
 
 namespace plinkora {
 
+namespace {
+// Texts, byte for byte.
+constexpr const char* kFirstNameHint = "nombre";
+constexpr const char* kLastNameHint = "apellido";
+constexpr const char* kEmailHint = "correo";
+constexpr const char* kEmailConfirmHint = "confirma tu correo";
+constexpr const char* kPasswordHint = "contraseña";
+constexpr const char* kPasswordConfirmHint = "confirma tu contraseña";
+constexpr const char* kNoticeTitle = "Aviso";
+constexpr const char* kNoticeText = "La informacion debe ser valida etc.. bla bla bla";
+constexpr const char* kOk = "OK";
+constexpr const char* kNoticeBack = "Regresar";
+constexpr const char* kCreatedTitle = "Registro Exitoso";
+constexpr const char* kCreatedText = "Se le enviara un correo para confirmar";
+constexpr const char* kExistsTitle = "Error";
+constexpr const char* kExistsText = "El email ya existe trata con otro , o en iniciar sesion";
+// Layout, as fractions of the content height.
+constexpr float kFirstNameY = 0.27f, kLastNameY = 0.35f, kEmailY = 0.43f, kEmailConfirmY = 0.51f;
+constexpr float kPasswordY = 0.59f, kPasswordConfirmY = 0.67f, kSubmitY = 0.80f;
+} // namespace
+
 void RegisterScene::show(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
     buildFrame(Background::blueGradient, true, true);
-    addField({"nombre", 0.27f}, &v_.firstName, FocusField::firstName);
-    addField({"apellido", 0.35f}, &v_.lastName, FocusField::lastName);
-    addField({"correo", 0.43f, false, true}, &v_.email, FocusField::email);
-    addField({"confirma tu correo", 0.51f, false, true}, &v_.emailConfirm);
-    addField({"contraseña", 0.59f, true}, &v_.password, FocusField::password);
-    addField({"confirma tu contraseña", 0.67f, true}, &v_.passwordConfirm);
-    addSubmit(0.80f, [this] { onSubmit(); });
+    addField({kFirstNameHint, kFirstNameY}, &v_.firstName, FocusField::firstName);
+    addField({kLastNameHint, kLastNameY}, &v_.lastName, FocusField::lastName);
+    addField({kEmailHint, kEmailY, false, true}, &v_.email, FocusField::email);
+    addField({kEmailConfirmHint, kEmailConfirmY, false, true}, &v_.emailConfirm);
+    addField({kPasswordHint, kPasswordY, true}, &v_.password, FocusField::password);
+    addField({kPasswordConfirmHint, kPasswordConfirmY, true}, &v_.passwordConfirm);
+    addSubmit(kSubmitY, [this] { onSubmit(); });
 }
 
 void RegisterScene::onSubmit() {
@@ -26,7 +47,7 @@ void RegisterScene::onSubmit() {
         failAlert(*f);
         return;
     }
-    alert("Aviso", "La informacion debe ser valida etc.. bla bla bla", {"OK", "Regresar"}, [this](int button) {
+    alert(kNoticeTitle, kNoticeText, {kOk, kNoticeBack}, [this](int button) {
         if (button == 1)
             startRegistration();
         else
@@ -78,11 +99,11 @@ void RegisterScene::onRegisterOutcome() {
         return;
     }
     if (*outcome) {
-        alert("Registro Exitoso", "Se le enviara un correo para confirmar", {"OK"});
+        alert(kCreatedTitle, kCreatedText, {kOk});
         setIndicator(false); // the submit button stays disabled: the way on is the back dialog
         return;
     }
-    alert("Error", "El email ya existe trata con otro , o en iniciar sesion", {"OK"});
+    alert(kExistsTitle, kExistsText, {kOk});
     setBusy(false);
 }
 

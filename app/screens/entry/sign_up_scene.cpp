@@ -2,8 +2,10 @@
 #include "app/screens/entry/sign_up_scene.hpp"
 
 #include "app/core/app.hpp"
-#include "app/ui/connectivity_probe.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/core/styles.hpp"
+#include "app/ui/caption.hpp"
+#include "app/ui/connectivity_probe.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/screen_kit.hpp"
 #include "app/ui/ui_colors.hpp"
@@ -13,25 +15,34 @@
 
 namespace plinkora {
 
-std::string passwordHelpMailLink(const std::string& address) {
-    return "mailto:" + address +
-           "?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20mi%20contraseña";
-}
+namespace {
+// Texts, byte for byte.
+constexpr const char* kEmailHint = "correo";
+constexpr const char* kPasswordHint = "contraseña";
+constexpr const char* kPasswordHelp = "Olvide mi contraseña";
+constexpr const char* kPasswordHelpMail =
+    "?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20mi%20contraseña";
+constexpr const char* kWrongTitle = "Error";
+constexpr const char* kWrongText = "Correo ó contraseña equivocado...";
+constexpr const char* kConnectionTitle = "Error de Conexión";
+constexpr const char* kConnectionText = ".";
+constexpr const char* kOk = "OK";
+// Layout, as fractions of the content height.
+constexpr float kEmailY = 0.34f, kPasswordY = 0.43f, kPasswordHelpY = 0.51f, kSubmitY = 0.64f;
+constexpr float kPasswordHelpSize = 13;
+} // namespace
+
+std::string passwordHelpMailLink(const std::string& address) { return "mailto:" + address + kPasswordHelpMail; }
 
 void SignUpScene::show(const engine::SceneEvent& ev) {
     if (ev.phase != engine::ScenePhase::will) return;
     engine::Engine& e = app_.engine();
     buildFrame(Background::blueGradient, true, true);
-    auto emailField = addField({"correo", 0.34f, false, true}, &email_, FocusField::email);
-    addField({"contraseña", 0.43f, true}, &password_);
+    auto emailField = addField({kEmailHint, kEmailY, false, true}, &email_, FocusField::email);
+    addField({kPasswordHint, kPasswordY, true}, &password_);
 
-    engine::TextOptions t;
-    t.text = "Olvide mi contraseña";
-    t.font = "ProximaNova-Regular";
-    t.size = 13;
-    t.align = engine::TextAlign::center;
-    if (auto link = e.addText(&view(), t, e.viewWidth() / 2, e.viewHeight() * 0.51f)) {
-        link->setFill(1, 1, 1);
+    if (auto link = addCaption(e, view(), kPasswordHelp, {font::regular, kPasswordHelpSize}, e.viewWidth() / 2,
+                               e.viewHeight() * kPasswordHelpY)) {
         link->setName("password_help_link");
         link->addTouchListener(
             [this](const engine::TouchEvent& te) {
@@ -40,7 +51,7 @@ void SignUpScene::show(const engine::SceneEvent& ev) {
             },
             scope());
     }
-    addSubmit(0.64f, [this] { onSubmit(); });
+    addSubmit(kSubmitY, [this] { onSubmit(); });
     if (emailField) nativeUi().setKeyboardFocus(emailField);
 }
 
@@ -87,7 +98,7 @@ void SignUpScene::onSignOutcome() {
         return;
     }
     if (!*outcome) {
-        alert("Error", "Correo ó contraseña equivocado...", {"OK"});
+        alert(kWrongTitle, kWrongText, {kOk});
         setBusy(false);
         return;
     }
@@ -95,7 +106,7 @@ void SignUpScene::onSignOutcome() {
     probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) {
         if (!online) {
             // The account's files are written: the back dialog leads on as signed in.
-            alert("Error de Conexión", ".", {"OK"});
+            alert(kConnectionTitle, kConnectionText, {kOk});
             return;
         }
         leaveScene(*this, scene_id::loading);

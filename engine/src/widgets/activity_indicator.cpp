@@ -13,7 +13,7 @@ ActivityIndicator::ActivityIndicator(Engine& engine, Group& layer) {
     veil->setName("activityIndicator_veil");
     veil->addTouchListener([](const TouchEvent&) { return true; }, scope_);
     auto box = addRoundedRect(view_.get(), w / 2, h / 2, 84, 84, 12);
-    box->setFill(0, 0, 0, 0.65f);
+    box->setFill(0.1f, 0.11f, 0.14f, 0.96f); // nearly opaque: what lies beneath must not read through
     SpinnerOptions s;
     s.width = s.height = 56;
     spinner_ = addSpinner(engine, view_.get(), s, w / 2, h / 2);

@@ -61,6 +61,8 @@ TEST_F(FormsTest, RegistrationWritesTheAccountThenSendsRegisterAndStaysAfterSucc
     expectAlert("Registro Exitoso", "Se le enviara un correo para confirmar");
     EXPECT_FALSE(ui_->activityIndicatorShown());
     EXPECT_FALSE(form("script/scene/register").submitButton()->isEnabled());
+    // With the indicator gone, the disabled button must not look pressable.
+    EXPECT_LT(form("script/scene/register").submitButton()->alpha(), 0.6f);
     EXPECT_FALSE(app.api().isRegister.has_value());
 }
 
@@ -106,6 +108,7 @@ TEST_F(FormsTest, RegistrationOutcomesAndProbeFailures) {
         EXPECT_EQ(docExists("userdata"), c.written);
         EXPECT_EQ(requestCount("/user/register"), c.sent);
         EXPECT_TRUE(form("script/scene/register").submitButton()->isEnabled());
+        EXPECT_FLOAT_EQ(form("script/scene/register").submitButton()->alpha(), 1);
         EXPECT_FALSE(ui_->activityIndicatorShown());
     }
 }

@@ -33,6 +33,64 @@ class ProfileTest : public ScreensFixture {
     }
 };
 
+// An open picker has a bar of its own above the wheel, holding its accept button: the field
+// it sets, and the caption above that field, stay in sight above the bar on a tall and on a
+// short screen. One picker is open at a time.
+TEST_F(ProfileTest, AnOpenPickerKeepsItsFieldInSightAboveItsBar) {
+    struct Screen {
+        int w, h;
+    };
+    for (const Screen sz : {Screen{640, 1136}, Screen{640, 960}}) {
+        screenW_ = sz.w;
+        screenH_ = sz.h;
+        storeEmailAccount(false);
+        App& app = makeApp();
+        open();
+        auto bounds = [&](const std::string& name) {
+            engine::Rect r{};
+            app.engine().visit([&](engine::DisplayObject& o, int) {
+                if (o.name() == name && !o.detachedFromStage()) r = o.contentBounds();
+            });
+            return r;
+        };
+        auto captionBounds = [&] {
+            engine::Rect r{};
+            app.engine().visit([&](engine::DisplayObject& o, int) {
+                if (o.text() == "Fecha de nacimiento" && o.parent() == &screen().view()) r = o.contentBounds();
+            });
+            return r;
+        };
+        const float H = app.engine().viewHeight();
+        for (const auto& [kind, name] : {std::pair{Kind::birth, std::string("birth")},
+                                         std::pair{Kind::country, std::string("country")}}) {
+            SCOPED_TRACE(name + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
+            screen().openPicker(kind);
+            const engine::Rect bar = bounds(name + "_picker_bar");
+            const engine::Rect accept = bounds(name + "_accept");
+            const engine::Rect field = bounds(name + "_field");
+            const engine::Rect picker = bounds(name + "_picker");
+            ASSERT_GT(bar.h, 0);
+            EXPECT_GE(accept.y, bar.y);
+            EXPECT_LE(accept.bottom(), bar.bottom());
+            EXPECT_LE(field.bottom(), bar.y);
+            EXPECT_GE(field.y, 0);
+            EXPECT_NEAR(picker.y, bar.bottom(), 1);
+            EXPECT_NEAR(picker.bottom(), H, 1);
+            if (kind == Kind::birth) {
+                const engine::Rect caption = captionBounds();
+                EXPECT_GE(caption.y, 0);
+                EXPECT_LE(caption.bottom(), bar.y);
+                EXPECT_LT(caption.bottom(), accept.y);
+            }
+        }
+        // Opening the country picker closed the birth one without setting it.
+        EXPECT_EQ(wheel("birth_picker"), nullptr);
+        EXPECT_EQ(screen().birthText(), "1990-04-30");
+        screen().acceptPicker(Kind::country);
+        EXPECT_FLOAT_EQ(screen().view().y(), 0);
+    }
+}
+
 TEST_F(ProfileTest, PrefillsFromTheAccountAndStartsEveryPickerOnItsRows) {
     storeEmailAccount(false);
     App& app = makeApp();
