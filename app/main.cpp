@@ -24,8 +24,7 @@
 namespace {
 
 std::filesystem::path defaultDocuments() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "plinkora";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "plinkora";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/plinkora";
     return std::filesystem::current_path() / "documents";
@@ -103,10 +102,10 @@ int main(int argc, char** argv) {
         }
         plinkora::registerScenes(plk);
         if (opt.offline) {
-        plk.http().setOffline(true);
-        plk.tcpProbe().setOffline(true);
-    }
-    if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
+            plk.http().setOffline(true);
+            plk.tcpProbe().setOffline(true);
+        }
+        if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
         if (opt.launchNotification) engine::logLine("launched from a notification");
         plinkora::runStartup(plk);
 

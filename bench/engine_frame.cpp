@@ -2,8 +2,8 @@
 // 200 texts of 16 units, 100 running transitions) against raw SDL drawing the same
 // textures in the same run. Prints the medians and their ratio.
 #include "engine/engine.hpp"
-#include "engine/scope.hpp"
 #include "engine/log.hpp"
+#include "engine/scope.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -132,11 +132,14 @@ void BM_RawSdl(benchmark::State& state) {
             SDL_FRect d{l.px[i] * 2 - 32, l.py[i] * 2 - 32, 64, 64};
             SDL_RenderCopyF(r, pics[i % kFiles], nullptr, &d);
         }
-        for (int i = 0; i < kTexts; ++i) SDL_RenderCopyF(r, texts[i], nullptr, &textRects[i]);
+        for (int i = 0; i < kTexts; ++i)
+            SDL_RenderCopyF(r, texts[i], nullptr, &textRects[i]);
         SDL_RenderFlush(r);
     }
-    for (auto* t : pics) SDL_DestroyTexture(t);
-    for (auto* t : texts) SDL_DestroyTexture(t);
+    for (auto* t : pics)
+        SDL_DestroyTexture(t);
+    for (auto* t : texts)
+        SDL_DestroyTexture(t);
     TTF_CloseFont(font);
     TTF_Quit();
     SDL_DestroyRenderer(r);
@@ -148,7 +151,7 @@ BENCHMARK(BM_RawSdl)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggr
 
 // Keeps the medians so the ratio can be printed after the run.
 class MedianReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {

@@ -41,9 +41,7 @@ struct Reader {
     std::string campaignID() const { return s.state.campaignID; }
     std::string isIAP() const { return s.state.isIAP ? "true" : "false"; }
     std::string actualGame() const { return s.state.actualGame.value_or(""); }
-    std::string loginOs() const {
-        return isAndroid(s.platform) || isMacOs(s.platform) ? "AndroidN" : "iOS";
-    }
+    std::string loginOs() const { return isAndroid(s.platform) || isMacOs(s.platform) ? "AndroidN" : "iOS"; }
     std::string scoreOs() const { return isIos(s.platform) ? "iOS" : "Android"; }
 
     const CampaignRecord* currentRecord() const {

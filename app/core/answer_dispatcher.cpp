@@ -62,8 +62,7 @@ bool isBareOrQuoted(std::string_view body, std::string_view code) { return engin
 
 void ApiClient::banAlert() {
     alert({"¡Te descubrimos!",
-           "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a " +
-               d_.settings.supportEmail,
+           "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a " + d_.settings.supportEmail,
            {"Acepto mi culpa"},
            {}});
 }
@@ -126,8 +125,7 @@ void ApiClient::failureOutcome(std::string_view action) {
     } else if (action == api::GET_LEADERBOARD) {
         isDoneT = true;
     } else if (action == api::SEND_SCORE) {
-        alert(
-            {"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
+        alert({"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
     } else if (action == api::SEND_SHARE) {
         s.shareResponse = true;
     } else if (action == api::CODE_EXCHANGE) {
@@ -233,7 +231,8 @@ void ApiClient::onGetUser(const json& reply) {
         if (const auto v = memberCount(reply, "lives_campaign")) s.livesCampaign = *v;
         if (const auto v = memberNumber(reply, "score")) s.userData.score = *v;
         if (hasMember(reply, "pos")) s.userData.pos = reply["pos"];
-        if (hasMember(reply, "lives_enabled")) s.showGifts = engine::readFlag(engine::jsonMember(reply, "lives_enabled"));
+        if (hasMember(reply, "lives_enabled"))
+            s.showGifts = engine::readFlag(engine::jsonMember(reply, "lives_enabled"));
     }
     isGetUser = true;
 }
@@ -251,8 +250,7 @@ void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
     for (const json& row : reply) {
         const auto pos = memberCount(row, "pos");
         if (!pos) continue;
-        d_.state.users[*pos] =
-            LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
+        d_.state.users[*pos] = LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
     }
     isDoneT = true;
 }
@@ -339,8 +337,7 @@ void ApiClient::onCodeExchange(const json& reply) {
         const auto param = memberNumber(reply, "param");
         if (hasMember(reply, "param")) s.var = param;
         if (param && d_.state.actualGame == "blipdash") {
-            if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign))
-                s.livesCampaign = *grown;
+            if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign)) s.livesCampaign = *grown;
         }
         const std::string bonus = hasMember(reply, "bonus_text") ? wireText(reply["bonus_text"]) : "";
         if (bonus.empty()) {

@@ -51,8 +51,7 @@ constexpr std::array<std::string_view, 13> kBackendActions = {api::LOGIN,      a
                                                               api::SEND_SHARE, api::TAKE_LIFE,
                                                               api::PLUS_LIFE,  api::CODE_EXCHANGE,
                                                               "probe"};
-const std::set<std::string, std::less<>> kModes = {"ok",    "html", "invalid-token", "ban",
-                                                   "stall", "drop", "reply"};
+const std::set<std::string, std::less<>> kModes = {"ok", "html", "invalid-token", "ban", "stall", "drop", "reply"};
 
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -147,8 +146,7 @@ StepResult tellBackend(Automation& au, const AppCommandDeps& d, const CommandArg
         kVirtualCapMs);
 
     const std::string where = "the local backend at " + d.settings.KEY.API;
-    if (!got)
-        return StepResult::fail(where + " did not answer in " + std::to_string(d.controlTimeoutMs) + " ms");
+    if (!got) return StepResult::fail(where + " did not answer in " + std::to_string(d.controlTimeoutMs) + " ms");
     if (got->isError) return StepResult::fail(where + " could not be reached: " + got->errorText);
     if (got->status != 200 || got->response != "ok") {
         constexpr std::size_t kShown = 200;
@@ -220,8 +218,8 @@ StepResult expectDocument(const AppCommandDeps& d, const CommandArgs& a, bool pr
         found = name + ".txt";
     if (present == found.has_value()) return StepResult::pass();
     if (present) return StepResult::fail("no document " + inQuotes(name) + " in the documents folder");
-    return StepResult::fail("the document " + inQuotes(name) + " is in the documents folder (as " +
-                            inQuotes(*found) + ")");
+    return StepResult::fail("the document " + inQuotes(name) + " is in the documents folder (as " + inQuotes(*found) +
+                            ")");
 }
 
 } // namespace
@@ -236,8 +234,8 @@ json apiFlagsJson(const ApiClient& api) {
 
 void registerAppCommands(engine::CommandRegistry& reg, AppCommandDeps deps) {
     reg.registerCommand(
-        "net", "net offline|online",
-        [deps](Automation&, const CommandArgs& a) { return setNetwork(deps, a); }, checkNet);
+        "net", "net offline|online", [deps](Automation&, const CommandArgs& a) { return setNetwork(deps, a); },
+        checkNet);
     reg.registerCommand(
         "backend", "backend ACTION ok|html|invalid-token|ban|stall|drop | backend ACTION reply TEXT",
         [deps](Automation& au, const CommandArgs& a) { return tellBackend(au, deps, a); }, checkBackend);

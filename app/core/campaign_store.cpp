@@ -246,8 +246,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.end_time = number(c, "End_time");
     r.bgEffect = text(c, "BgEffect");
     const json& assets = object(c, "MainAssets");
-    r.numOfBackgrounds =
-        static_cast<int>(list(object(assets, "UIGameSceneBackgroundLevel"), "Fondos").size());
+    r.numOfBackgrounds = static_cast<int>(list(object(assets, "UIGameSceneBackgroundLevel"), "Fondos").size());
     r.game_texts = readGameTexts(object(c, "GameTexts"));
     if (r.typeOfGame == "orbizoom") r.gameVariables = readGameVariables(object(c, "GameVariables"));
 
@@ -279,8 +278,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.isSharesButton = flag(c, "Shares_button");
 
     for (const json& s : list(c, "Social_fb"))
-        r.social_fb.push_back(
-            {text(s, "description"), url(s, "share_img"), text(s, "titulo"), text(s, "urllanding")});
+        r.social_fb.push_back({text(s, "description"), url(s, "share_img"), text(s, "titulo"), text(s, "urllanding")});
     for (const json& s : list(c, "Social_tw"))
         r.social_tw.push_back({text(s, "description"), text(s, "titulo"), url(s, "share_img")});
     r.is_fb_shares = !r.social_fb.empty();
@@ -295,8 +293,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.lvlUpVal = value(c, "LvlUpVal");
     r.isAdsInternButton = value(c, "Ads_internos_button");
     const json& seg = object(c, "Segmentacion");
-    r.segmentacion = {value(seg, "Age_fin"), value(seg, "Age_ini"), value(seg, "Gender"),
-                      value(seg, "Platform")};
+    r.segmentacion = {value(seg, "Age_fin"), value(seg, "Age_ini"), value(seg, "Gender"), value(seg, "Platform")};
     r.total_instructions = static_cast<int>(list(c, "Instrucciones").size());
     r.shareTime = 0;
 

@@ -27,18 +27,17 @@ struct GameEntry {
 };
 
 struct GameTexts {
-    OptText codeButtonText, gameOverText, gamePtsText, gameText, giveUpText, legalesButtonText,
-        legalesButtonUrl, playAgainText, preShareText, saveScoreText, shareAndWinText, timesUpText,
-        pwrDwnRayo, pwrDwnTijeras, pwrUpEscudo;
+    OptText codeButtonText, gameOverText, gamePtsText, gameText, giveUpText, legalesButtonText, legalesButtonUrl,
+        playAgainText, preShareText, saveScoreText, shareAndWinText, timesUpText, pwrDwnRayo, pwrDwnTijeras,
+        pwrUpEscudo;
 };
 
 // Orbizoom tuning; times in milliseconds.
 struct GameVariables {
     OptNumber asteroidDmg1, asteroidDmg2, bonusAppear, quasmo;
     OptValue gameOverExplosion; // on or off, in whatever form the document uses
-    OptNumber gap, groupCant, iniTime, levelIncrease, timeShieldAppear, objectsCollisionRadius,
-        playerCollisionRadius, powerDwnDuration, powerUpDuration, totalLives, transitionTime, vel,
-        velIncrease;
+    OptNumber gap, groupCant, iniTime, levelIncrease, timeShieldAppear, objectsCollisionRadius, playerCollisionRadius,
+        powerDwnDuration, powerUpDuration, totalLives, transitionTime, vel, velIncrease;
 };
 
 struct Prize {

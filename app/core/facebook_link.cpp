@@ -10,7 +10,6 @@
 #include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
-
 namespace plinkora {
 
 namespace {
@@ -135,7 +134,8 @@ void FacebookLink::onProfile(const engine::GraphReply& reply) {
     if (!name) {
         // The profile now stored has no name: dates of an earlier log-in must not let the
         // next start restore it, so it logs in again.
-        for (const auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) d_.files.removeData(d);
+        for (const auto d : {doc::lastDay, doc::lastMonth, doc::lastYear})
+            d_.files.removeData(d);
         alert("¡Oops!", "¡Hola! Facebook no está dando los permisos para acceder a tu nombre");
         return loginFailed("no name in the profile");
     }
@@ -172,7 +172,8 @@ void FacebookLink::downloadPicture(const std::string& id) {
     const HttpSettings& h = d_.settings.http;
     engine::HttpLimits limits{h.connectTimeoutMs, h.downloadTimeoutMs, h.maxRedirects, h.maxReplyBytes};
     std::string base = d_.settings.facebookGraphUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     // The id goes into the path: encoded, it cannot reach another address.
     const std::string url = base + "/" + engine::crypto::percentEncodeRfc3986(id) + "/picture?width=200&height=200";
     d_.http.download(url, d_.files.documents(), *name, limits, scope_,
@@ -222,8 +223,7 @@ engine::FeedDialogParams FacebookLink::feedParams() const {
             if (p >= 1 && static_cast<std::size_t>(p) <= texts.size()) {
                 const FacebookShareText& e = texts[static_cast<std::size_t>(p - 1)];
                 const std::string landing = e.urllanding.value_or("");
-                return {landing, e.shareimg.value_or(""), e.titulo.value_or(""), landing,
-                        e.description.value_or("")};
+                return {landing, e.shareimg.value_or(""), e.titulo.value_or(""), landing, e.description.value_or("")};
             }
         }
         log("no such share text; posting the default one");

@@ -26,16 +26,16 @@ nlohmann::json emailAccountProfile(const std::string& firstName, const std::stri
 }
 
 nlohmann::json completedProfileDocument(const CompletedProfile& p) {
-    return nlohmann::json{{"first_name", p.firstName}, {"last_name", p.lastName}, {"gender", p.gender},
-                          {"email", p.email},          {"birth", p.birth},        {"country", p.country},
-                          {"stateText", p.stateText},  {"id", p.id}};
+    return nlohmann::json{
+        {"first_name", p.firstName}, {"last_name", p.lastName}, {"gender", p.gender},       {"email", p.email},
+        {"birth", p.birth},          {"country", p.country},    {"stateText", p.stateText}, {"id", p.id}};
 }
 
 nlohmann::json capturedEmailProfile(const nlohmann::json& stored, const std::string& email,
                                     const std::string& fallbackName) {
     auto has = [&](const char* k) { return engine::jsonMember(stored, k) != nullptr; };
     nlohmann::json out = nlohmann::json::object();
-    out["last_name"] = has("last_name") ? textMember(stored, "last_name")
+    out["last_name"] = has("last_name")     ? textMember(stored, "last_name")
                        : has("middle_name") ? textMember(stored, "middle_name")
                                             : std::string();
     out["gender"] = has("gender") ? textMember(stored, "gender") : std::string("-");

@@ -14,8 +14,7 @@ class FileStore;
 struct UserData;
 
 // The e-mail account's profile document {first_name, last_name, email, id "1"}.
-nlohmann::json emailAccountProfile(const std::string& firstName, const std::string& lastName,
-                                   const std::string& email);
+nlohmann::json emailAccountProfile(const std::string& firstName, const std::string& lastName, const std::string& email);
 
 struct CompletedProfile {
     std::string firstName, lastName, gender, email, birth, country, stateText;

@@ -46,8 +46,8 @@ std::optional<engine::Paint> getGradientColor(const FileStore& files, std::optio
     if (!campaigns || !campaigns->is_array() || static_cast<std::size_t>(*positionTable) > campaigns->size())
         return std::nullopt;
     const json* node = &(*campaigns)[static_cast<std::size_t>(*positionTable) - 1];
-    for (std::string_view step : {std::string_view("Campaign"), std::string_view("MainAssets"),
-                                  std::string_view("UIGameColorBase"), key}) {
+    for (std::string_view step :
+         {std::string_view("Campaign"), std::string_view("MainAssets"), std::string_view("UIGameColorBase"), key}) {
         node = at(*node, step);
         if (!node) return std::nullopt;
     }
@@ -61,8 +61,7 @@ std::optional<engine::Paint> getGradientColor(const FileStore& files, std::optio
     return engine::Paint::vertical(*first, *second);
 }
 
-std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state,
-                                              std::string_view key) {
+std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state, std::string_view key) {
     return getGradientColor(files, state.positionTable, key);
 }
 

@@ -21,9 +21,8 @@ std::string openEventName(std::string_view platformName) {
 
 int pushDeviceType(std::string_view platformName) { return isAndroid(platformName) ? 3 : 1; }
 
-engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token,
-                                            std::string_view deviceId, std::string_view platformName,
-                                            const engine::HttpLimits& limits) {
+engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token, std::string_view deviceId,
+                                            std::string_view platformName, const engine::HttpLimits& limits) {
     // The service reads the members in this order; keep it.
     nlohmann::ordered_json request;
     request["application"] = push.applicationCode;
@@ -52,8 +51,8 @@ void handleNotification(App& app, const engine::PushEvent& event) {
     limits.totalTimeoutMs = s.http.totalTimeoutMs;
     // Only the outcome is logged; a failure changes nothing and is not retried.
     app.http().request(
-        pushRegistrationRequest(s.push, event.token, app.system().deviceId(), app.platformName(), limits),
-        app.scope(), [](const engine::HttpResponse& r) {
+        pushRegistrationRequest(s.push, event.token, app.system().deviceId(), app.platformName(), limits), app.scope(),
+        [](const engine::HttpResponse& r) {
             if (r.isError)
                 engine::logLine("[push] device registration not sent: " + r.errorText);
             else

@@ -14,8 +14,7 @@ constexpr std::string_view kLog = "[Store]----->";
 
 void log(const std::string& text) { engine::logLine(std::string(kLog) + " " + text); }
 
-template <std::size_t N>
-std::vector<std::string> allOf(const std::array<std::string_view, N>& ids) {
+template <std::size_t N> std::vector<std::string> allOf(const std::array<std::string_view, N>& ids) {
     return {ids.begin(), ids.end()};
 }
 
@@ -58,7 +57,8 @@ void StorePurchases::buyTry() {
     if (platform_ == Platform::other) return;
     indicator(true);
     // `buy` is read when the timer fires: the caller may set it just after this call.
-    d_.timers.schedule(200, [this] { purchaseNow(); }, scope_);
+    d_.timers.schedule(
+        200, [this] { purchaseNow(); }, scope_);
 }
 
 void StorePurchases::purchaseNow() {

@@ -45,23 +45,19 @@ StyleTables makeStyleTables(std::string_view platformName, double viewWidth) {
     t.desface[2] = 0.03 * viewWidth;
     t.desface[3] = 0.03 * viewWidth;
 
-    t.color[1] =
-        colorSet({0.047, 0.44705, 0.729411}, {0.039, 0.533, 0.8745}, {{0.027, 0.34117, 0.56862}, {1, 1, 1}});
+    t.color[1] = colorSet({0.047, 0.44705, 0.729411}, {0.039, 0.533, 0.8745}, {{0.027, 0.34117, 0.56862}, {1, 1, 1}});
     t.color[2] = colorSet({0.0431372549, 0.031372549, 0.1176470588}, {0.23137255, 0.18823529, 0.41568627},
                           {{0.48235294, 0.42352941, 0.74117647}, {1, 1, 1}});
     // The orbizoom skin: a deep space blue with teal bars, prize tiers as the other sets.
-    t.color[3] =
-        colorSet({0.0235294118, 0.0549019608, 0.1294117647}, {0.0666666667, 0.3490196078, 0.4588235294},
-                 {{0.1137254902, 0.4392156863, 0.5411764706}, {1, 1, 1}});
+    t.color[3] = colorSet({0.0235294118, 0.0549019608, 0.1294117647}, {0.0666666667, 0.3490196078, 0.4588235294},
+                          {{0.1137254902, 0.4392156863, 0.5411764706}, {1, 1, 1}});
 
-    t.legend[0].load = {"Pensando en juegos nuevos...", "Diseñando los juegos...",
-                        "Programando los juegos...", "Espera, ¡los vamos a probar!...",
-                        "¡Listo, ya puedes jugar!"};
+    t.legend[0].load = {"Pensando en juegos nuevos...", "Diseñando los juegos...", "Programando los juegos...",
+                        "Espera, ¡los vamos a probar!...", "¡Listo, ya puedes jugar!"};
     t.legend[1].load = {"Buscando ingredientes...", "Mezclando los ingredientes...", "Preparando la masa...",
                         "Horneando galletas", "Listas para comer..."};
-    t.legend[2].load = {"Pintando puntos naranjas...", "Arreglando puntos rojos...",
-                        "Puliendo puntos azules...", "Haciendo el punto morado",
-                        "¡Listo, ya puedes jugar!..."};
+    t.legend[2].load = {"Pintando puntos naranjas...", "Arreglando puntos rojos...", "Puliendo puntos azules...",
+                        "Haciendo el punto morado", "¡Listo, ya puedes jugar!..."};
     t.legend[3].load = {"Encendiendo motores...", "Trazando la ruta...", "Esquivando asteroides...",
                         "Cargando los escudos", "¡Listo, ya puedes despegar!..."};
 

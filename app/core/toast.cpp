@@ -33,8 +33,7 @@ engine::GroupPtr newToast(engine::Engine& engine, engine::Scope& owner, std::str
     opts.size = 16;
     const engine::TextPtr label = engine.addText(nullptr, opts, 0, 5);
     label->setFill(0, 0, 0);
-    const auto box =
-        engine::addRoundedRect(notice.get(), 0, 0, label->width() * 1.15f, label->height() + 16, 3);
+    const auto box = engine::addRoundedRect(notice.get(), 0, 0, label->width() * 1.15f, label->height() + 16, 3);
     box->setFill(1, 1, 1);
     box->setStrokeColor(1, 1, 1);
     box->setStrokeWidth(4);

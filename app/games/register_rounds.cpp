@@ -11,8 +11,8 @@ namespace plinkora {
 void registerRounds(App& app) {
     App* a = &app;
     app.scenes().registerScene(scene_id::practiceRound, [a] {
-        return std::make_unique<StandInScene>(
-            *a, StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
+        return std::make_unique<StandInScene>(*a,
+                                              StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
     });
 }
 

@@ -5,8 +5,7 @@
 
 namespace plinkora {
 
-AppScene::AppScene(App& app, RecordsScene records)
-    : app_(app), waiter_(app.engine(), scope()), records_(records) {}
+AppScene::AppScene(App& app, RecordsScene records) : app_(app), waiter_(app.engine(), scope()), records_(records) {}
 
 engine::SystemUi& AppScene::nativeUi() const { return app_.systemUi(); }
 

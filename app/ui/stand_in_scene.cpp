@@ -27,8 +27,8 @@ void StandInScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();
     engine::addRect(&view(), W / 2, H / 2, W, H)->setFill(kBackground);
-    if (auto label = addCaption(e, view(), kLabel + id(), {font::bold, kTextSize, {1, 1, 1, 1}, W * kLabelWrap},
-                                W / 2, H * kLabelY))
+    if (auto label = addCaption(e, view(), kLabel + id(), {font::bold, kTextSize, {1, 1, 1, 1}, W * kLabelWrap}, W / 2,
+                                H * kLabelY))
         label->setName("placeholder_label");
     if (!exit_) return;
     engine::ButtonOptions b;

@@ -16,8 +16,7 @@ constexpr float kVersionSize = 10;
 constexpr float kPlopScale = 0.5f;
 } // namespace
 
-StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const StepLoaderLook& look)
-    : engine_(engine) {
+StepLoader::StepLoader(engine::Engine& engine, engine::Group& parent, const StepLoaderLook& look) : engine_(engine) {
     const float W = engine.viewWidth();
     const float cx = W / 2;
     const float cy = engine.viewHeight() * kCentreYFraction;
@@ -84,7 +83,8 @@ void StepLoader::showFinish(const std::string& caption, engine::Scope& owner, st
     if (!plop_) {
         // Without the sheet there is nothing to wait for: the sequence must still end, but
         // never inside the step that asked for it.
-        engine_.timers().schedule(0, [end] { end(); }, owner);
+        engine_.timers().schedule(
+            0, [end] { end(); }, owner);
         return;
     }
     plop_->setVisible(true);

@@ -19,9 +19,9 @@ namespace plinkora {
 
 struct StepLoaderLook {
     std::array<Picture, 4> pictures; // step pictures 1 to 4
-    int firstVisible = 0;                // the picture shown from the start (0: none)
-    std::string caption;                 // caption 1
-    std::string appVersion;              // shown as "v" followed by it
+    int firstVisible = 0;            // the picture shown from the start (0: none)
+    std::string caption;             // caption 1
+    std::string appVersion;          // shown as "v" followed by it
     std::string font = font::bold;
     engine::Color captionColor{1, 1, 1, 1};
 };

@@ -52,19 +52,18 @@ void writePng(const fs::path& p, int w, int h, const std::function<Uint32(int, i
     if (!s) return;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = paint(x, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = paint(x, y);
     }
     IMG_SavePNG(s, p.c_str());
     SDL_FreeSurface(s);
 }
 
 void makeArt(const fs::path& dir) {
-    writePng(dir / "checker.png", 64, 64, [](int x, int y) {
-        return ((x / 8 + y / 8) % 2) ? 0xffe0e0e0u : 0xff3060c0u;
-    });
-    writePng(dir / "checker@2x.png", 128, 128, [](int x, int y) {
-        return ((x / 16 + y / 16) % 2) ? 0xffe0e0e0u : 0xff3060c0u;
-    });
+    writePng(dir / "checker.png", 64, 64,
+             [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 0xffe0e0e0u : 0xff3060c0u; });
+    writePng(dir / "checker@2x.png", 128, 128,
+             [](int x, int y) { return ((x / 16 + y / 16) % 2) ? 0xffe0e0e0u : 0xff3060c0u; });
     writePng(dir / "face.png", 128, 128, [](int x, int y) {
         return 0xff000000u | (static_cast<Uint32>(x * 2) << 16) | (static_cast<Uint32>(y * 2) << 8) | 0x80u;
     });
@@ -138,7 +137,7 @@ void pageShapes(Engine& e, Group* g) {
 void pageText(Engine& e, Group* g) {
     label(e, g, "Texts", 160, 20, 18);
     const char* fonts[] = {"ProximaNova-Regular", "ProximaNova-Bold", "ProximaNova-Black", "bemio italic",
-                           "Rubrik Light", "Rubrik-Bold", "Rubrik Bold Italic"};
+                           "Rubrik Light",        "Rubrik-Bold",      "Rubrik Bold Italic"};
     float y = 55;
     for (const char* f : fonts) {
         auto t = e.addText(g, {std::string(f) + ": ¡Hola! ¿Qué tal? ñ", f, 15}, 160, y);
@@ -228,11 +227,14 @@ int main(int argc, char** argv) {
     int page = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
-        else if (a == "--page" && i + 1 < argc) page = std::atoi(argv[++i]);
+        if (a == "--screenshot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (a == "--page" && i + 1 < argc)
+            page = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: engine-gallery [--screenshot FILE.png] [--page N]\npages:\n");
-            for (int p = 0; p < pageCount; ++p) std::fprintf(stderr, "  %d  %s\n", p, pages[p].name.c_str());
+            for (int p = 0; p < pageCount; ++p)
+                std::fprintf(stderr, "  %d  %s\n", p, pages[p].name.c_str());
             return 2;
         }
     }
@@ -262,10 +264,12 @@ int main(int argc, char** argv) {
         view = addGroup(&e.stage());
         auto bg = addRect(view.get(), e.viewWidth() / 2, e.viewHeight() / 2, e.viewWidth(), e.viewHeight());
         bg->setFill(0.08f, 0.08f, 0.1f);
-        bg->addTouchListener([&, p](const TouchEvent& ev) {
-            if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
-            return true;
-        }, scope);
+        bg->addTouchListener(
+            [&, p](const TouchEvent& ev) {
+                if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
+                return true;
+            },
+            scope);
         gallery::PageContext ctx{e, *view, !shot.empty()};
         state = pages[p].build(ctx);
     };
@@ -276,20 +280,26 @@ int main(int argc, char** argv) {
         rc = e.saveScreenshot(shot) ? 0 : 1;
     } else {
         int shown = page;
-        e.addPlatformListener([&](const PlatformEvent& ev) {
-            if (ev.type == PlatformEvent::Type::key && ev.phase == "up") {
-                if (ev.name == "back") e.requestQuit();
-                else page = (page + 1) % pageCount;
-                return true;
-            }
-            return false;
-        }, scope);
-        e.addFrameListener([&] {
-            if (page != shown) {
-                shown = page;
-                show(page);
-            }
-        }, scope);
+        e.addPlatformListener(
+            [&](const PlatformEvent& ev) {
+                if (ev.type == PlatformEvent::Type::key && ev.phase == "up") {
+                    if (ev.name == "back")
+                        e.requestQuit();
+                    else
+                        page = (page + 1) % pageCount;
+                    return true;
+                }
+                return false;
+            },
+            scope);
+        e.addFrameListener(
+            [&] {
+                if (page != shown) {
+                    shown = page;
+                    show(page);
+                }
+            },
+            scope);
         e.run();
     }
     state.reset();

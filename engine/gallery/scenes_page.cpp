@@ -85,19 +85,14 @@ PageState build(PageContext& c, const Spec& spec) {
     life->scenes = std::make_unique<SceneManager>(e);
     SceneManager& m = *life->scenes;
     c.view.insert(m.layer().shared_from_this()); // goes with the page's view
-    m.registerScene(kSceneA, [] {
-        return std::make_unique<ColourScene>("scene A", Color{0.16f, 0.32f, 0.72f, 1});
-    });
-    m.registerScene(kSceneB, [] {
-        return std::make_unique<ColourScene>("scene B", Color{0.86f, 0.46f, 0.1f, 1});
-    });
+    m.registerScene(kSceneA, [] { return std::make_unique<ColourScene>("scene A", Color{0.16f, 0.32f, 0.72f, 1}); });
+    m.registerScene(kSceneB, [] { return std::make_unique<ColourScene>("scene B", Color{0.86f, 0.46f, 0.1f, 1}); });
     m.registerScene(kOverlay, [] { return std::make_unique<PanelOverlay>(); });
 
     const bool none = spec.effect[0] == '\0';
-    const std::int64_t time = none ? 0
-                              : c.screenshot
-                                  ? std::llround(static_cast<double>(kScreenshotDelayMs) / spec.shotAt)
-                                  : kEffectMs;
+    const std::int64_t time = none           ? 0
+                              : c.screenshot ? std::llround(static_cast<double>(kScreenshotDelayMs) / spec.shotAt)
+                                             : kEffectMs;
     std::string detail = none ? "no effect" : std::string(spec.effect) + ", " + std::to_string(time) + " ms";
     if (c.screenshot && !none) detail += ", picture at " + std::to_string(kScreenshotDelayMs) + " ms";
     const float w = e.viewWidth();
@@ -130,23 +125,19 @@ PageBuilder page(Spec spec) {
     return [spec](PageContext& c) { return build(c, spec); };
 }
 
-const GalleryPageRegistration kNone{
-    "scenes: none", page({"Scenes: none", "", "the new scene replaces the old at once", 1, false}), 10};
+const GalleryPageRegistration kNone{"scenes: none",
+                                    page({"Scenes: none", "", "the new scene replaces the old at once", 1, false}), 10};
 const GalleryPageRegistration kFade{
-    "scenes: fade",
-    page({"Scenes: fade", "fade", "the old scene fades out, then the new one in", 0.75, false}), 11};
+    "scenes: fade", page({"Scenes: fade", "fade", "the old scene fades out, then the new one in", 0.75, false}), 11};
 const GalleryPageRegistration kCrossFade{
-    "scenes: crossFade",
-    page({"Scenes: crossFade", "crossFade", "the old scene fades into the new one", 0.5, false}), 12};
+    "scenes: crossFade", page({"Scenes: crossFade", "crossFade", "the old scene fades into the new one", 0.5, false}),
+    12};
 const GalleryPageRegistration kFromRight{
     "scenes: fromRight",
-    page({"Scenes: fromRight", "fromRight", "the new scene slides in from the right over the old", 0.5,
-          false}),
-    13};
+    page({"Scenes: fromRight", "fromRight", "the new scene slides in from the right over the old", 0.5, false}), 13};
 const GalleryPageRegistration kOverlayPage{
     "scenes: overlay",
-    page({"Scenes: overlay", "fade", "an overlay over scene A fades in, leaves to the right", 0.5, true}),
-    14};
+    page({"Scenes: overlay", "fade", "an overlay over scene A fades in, leaves to the right", 0.5, true}), 14};
 
 } // namespace
 } // namespace engine::gallery

@@ -97,7 +97,9 @@ void pageButtons(Engine& e, Group* g) {
     circle.strokeWidth = 2;
     ButtonOptions tinted = picture;
     tinted.label = "usado";
-    const Row rows[] = {{"shape with label", shape}, {"pictures", picture}, {"circle, stroke", circle},
+    const Row rows[] = {{"shape with label", shape},
+                        {"pictures", picture},
+                        {"circle, stroke", circle},
                         {"tinted grey, disabled", tinted}};
     float y = 85;
     for (const auto& r : rows) {
@@ -136,14 +138,19 @@ void pagePickers(Engine& e, Group* g) {
     borrowArt(e);
     caption(e, g, "Picker wheels and spinner", 160, 14, 16);
     std::vector<std::string> days, years;
-    for (int i = 1; i <= 31; ++i) days.push_back(std::to_string(i));
-    for (int i = 1970; i <= 2017; ++i) years.push_back(std::to_string(i));
+    for (int i = 1; i <= 31; ++i)
+        days.push_back(std::to_string(i));
+    for (int i = 1970; i <= 2017; ++i)
+        years.push_back(std::to_string(i));
     PickerWheelOptions date;
     date.top = 30;
-    date.columns = {{{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Sep", "Oct", "Nov", "Dec"},
-                     4, 130, TextAlign::left},
-                    {days, 30, 80, TextAlign::center},
-                    {years, 21, 0, TextAlign::right}};
+    date.columns = {
+        {{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Sep", "Oct", "Nov", "Dec"},
+         4,
+         130,
+         TextAlign::left},
+        {days, 30, 80, TextAlign::center},
+        {years, 21, 0, TextAlign::right}};
     auto p = addPickerWheel(e, g, date);
     caption(e, g, p->usesSkin() ? "three columns, skin picture" : "three columns (no skin picture: drawn)", 160,
             30 + PickerWheel::kHeight + 10, 10);
@@ -172,9 +179,11 @@ void pageLists(Engine& e, Group* g) {
     o.onRowRender = [&e](const TableRowRender& r) {
         auto n = e.addText(r.view, {std::to_string(r.index), "ProximaNova-Bold", 14}, 24, r.height / 2);
         n->setFill(1, 1, 1);
-        auto name = e.addText(r.view, {"Jugador " + std::to_string(r.index), "ProximaNova-Regular", 14}, 120, r.height / 2);
+        auto name =
+            e.addText(r.view, {"Jugador " + std::to_string(r.index), "ProximaNova-Regular", 14}, 120, r.height / 2);
         name->setFill(1, 1, 1);
-        auto score = e.addText(r.view, {std::to_string(10000 - r.index * 37), "ProximaNova-Regular", 14}, 270, r.height / 2);
+        auto score =
+            e.addText(r.view, {std::to_string(10000 - r.index * 37), "ProximaNova-Regular", 14}, 270, r.height / 2);
         score->setFill(1, 1, 1);
     };
     auto list = addTableView(e, g, o);
@@ -227,9 +236,10 @@ gallery::PageState pageAlert(gallery::PageContext& c) {
     b.label = "beneath: takes no touch";
     addButton(e, g, b, 160, 440);
     ui->setActivityIndicator(true);
-    ui->showAlert("¡Aviso Importante!",
-                  "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
-                  {"Editar", "¡Jugar!"}, {}, page->alerts);
+    ui->showAlert(
+        "¡Aviso Importante!",
+        "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
+        {"Editar", "¡Jugar!"}, {}, page->alerts);
     ui->showAlert("Error", "queued behind the first", {"OK"}, {}, page->alerts);
     // Both sit in the middle of the screen; the indicator is moved up so that it shows.
     if (auto indicator = ui->layer().child(0)) indicator->setY(-170);

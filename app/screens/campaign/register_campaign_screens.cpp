@@ -11,8 +11,8 @@ namespace plinkora {
 void registerCampaignScreens(App& app) {
     App* a = &app;
     app.scenes().registerScene(scene_id::home, [a] {
-        return std::make_unique<StandInScene>(
-            *a, StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
+        return std::make_unique<StandInScene>(*a,
+                                              StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
     });
 }
 

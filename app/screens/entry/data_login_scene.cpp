@@ -117,7 +117,9 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
 
     if (files.doesFileExist(std::string(doc::userdata) + ".txt")) {
         const auto profile = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-        auto member = [&](const char* k) { return engine::readScalarText(engine::jsonMember(profile, k)).value_or(""); };
+        auto member = [&](const char* k) {
+            return engine::readScalarText(engine::jsonMember(profile, k)).value_or("");
+        };
         email_ = member("email");
         firstName_ = member("first_name");
         lastName_ = member("last_name");
@@ -317,8 +319,7 @@ void DataLoginScene::save() {
         }
         saveCompletedProfile(app_.files(), {firstName_, lastName_, gender_, email_, birth_, country_, state_, {}});
         readUserRecord(app_.state().userData, app_.files(), doc::userdata_2);
-        probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(),
-                        [this](bool second) { afterSecondProbe(second); });
+        probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool second) { afterSecondProbe(second); });
     });
 }
 

@@ -22,8 +22,8 @@ std::optional<CheckFailure> nameChecks(const std::string& first, const std::stri
 std::optional<CheckFailure> checkRegistration(const RegistrationValues& v) {
     if (v.email != v.emailConfirm || v.password != v.passwordConfirm)
         return CheckFailure{"El correo ó la contraseña no coinciden", FocusField::email};
-    if (v.firstName.empty() || v.lastName.empty() || v.email.empty() || v.emailConfirm.empty() ||
-        v.password.empty() || v.passwordConfirm.empty())
+    if (v.firstName.empty() || v.lastName.empty() || v.email.empty() || v.emailConfirm.empty() || v.password.empty() ||
+        v.passwordConfirm.empty())
         return CheckFailure{kBlank, FocusField::none};
     if (auto f = nameChecks(v.firstName, v.lastName, v.email)) return f;
     if (v.password.size() < 8)
@@ -47,8 +47,7 @@ std::optional<CheckFailure> checkProfile(const ProfileValues& v) {
 }
 
 std::optional<CheckFailure> checkEmailCapture(const std::string& email, const std::string& confirm) {
-    if (email != confirm)
-        return CheckFailure{"El correo y la confirmación del correo no coinciden", FocusField::email};
+    if (email != confirm) return CheckFailure{"El correo y la confirmación del correo no coinciden", FocusField::email};
     if (email.size() <= 12) return CheckFailure{kShortEmail, FocusField::email};
     return std::nullopt;
 }

@@ -136,11 +136,12 @@ void FormScene::addSubmit(float y, std::function<void()> onSubmit) {
 
 void FormScene::alert(std::string title, std::string text, std::vector<std::string> buttons,
                       std::function<void(int)> onButton) {
-    nativeUi().showAlert(std::move(title), std::move(text), std::move(buttons),
-                     [fn = std::move(onButton)](const engine::AlertEvent& ev) {
-                         if (fn && !ev.cancelled) fn(ev.index);
-                     },
-                     scope());
+    nativeUi().showAlert(
+        std::move(title), std::move(text), std::move(buttons),
+        [fn = std::move(onButton)](const engine::AlertEvent& ev) {
+            if (fn && !ev.cancelled) fn(ev.index);
+        },
+        scope());
 }
 
 void FormScene::failAlert(const CheckFailure& f) {

@@ -56,8 +56,7 @@ void LoadingScene::show(const engine::SceneEvent& ev) {
     probeConnection(app_.http(), app_.KEY().URL_CHECK, scope(), [this](bool online) { onProbe(online); });
 
     const bool android = isAndroid(app_.platformName());
-    e.addPlatformListener([android](const engine::PlatformEvent& pe) { return android && isBackRelease(pe); },
-                          scope());
+    e.addPlatformListener([android](const engine::PlatformEvent& pe) { return android && isBackRelease(pe); }, scope());
 }
 
 void LoadingScene::destroy(const engine::SceneEvent&) {

@@ -115,8 +115,7 @@ void LoginScene::onFacebook() {
     fb->isFacebookFailed = false;
     fb->loginUser();
     app_.mixpanel().trackEvent(kLoginPressEvent);
-    waiter_.wait([this, fb] { return app_.state().isFacebook || fb->isFacebookFailed; },
-                 [this] { listener_init(); });
+    waiter_.wait([this, fb] { return app_.state().isFacebook || fb->isFacebookFailed; }, [this] { listener_init(); });
     veil_->show();
 }
 

@@ -32,7 +32,8 @@ class AppServicesTest : public AppFixture {
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> out;
-        for (const auto& a : alerts_) out.push_back(a.title);
+        for (const auto& a : alerts_)
+            out.push_back(a.title);
         return out;
     }
     // An App with the desktop platform services (headless), the scripted transport, and

@@ -87,7 +87,6 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
     run(broken);
     EXPECT_EQ(state.isImage, false);
     EXPECT_FALSE(fs::exists(root / "docs" / "UIPlayButton_none"));
-
 }
 
 } // namespace

@@ -93,8 +93,8 @@ class TinyServer {
             else
                 r = Reply{"404 Not Found", "text/plain", "Not Found"};
             std::string out = "HTTP/1.1 " + r.statusLine + "\r\nContent-Type: " + r.contentType +
-                              "\r\nContent-Length: " + std::to_string(r.body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + r.body.substr(0, r.cutAfter);
+                              "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              r.body.substr(0, r.cutAfter);
             ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
             ::close(c);
         }
@@ -129,9 +129,7 @@ class DownloaderHttpTest : public ::testing::Test {
         http_.reset();
         server_.reset();
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     // Frames at 30 per second until the end is signalled (or ten seconds pass).
     void runToEnd() {
         for (int i = 0; i < 300 && !state_.isDownloadImages; ++i) {

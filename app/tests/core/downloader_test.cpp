@@ -36,13 +36,10 @@ class DownloaderTest : public ::testing::Test {
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
         limits_.totalTimeoutMs = 60000;
-        dl_ =
-            std::make_unique<ImageDownloader>(*http_, engine::Folder(root_ / "docs", true), state_, limits_);
+        dl_ = std::make_unique<ImageDownloader>(*http_, engine::Folder(root_ / "docs", true), state_, limits_);
         state_.isNewImages = true;
     }
-    void TearDown() override {
-        dl_.reset();
-    }
+    void TearDown() override { dl_.reset(); }
 
     // One frame as the loop runs it: finished transfers first, then per-frame callbacks.
     void frame() {
@@ -159,18 +156,15 @@ TEST_F(DownloaderTest, WhatEachReplyLeavesBehind) {
     const std::vector<Case> cases = {
         {"picture", "p_1", "http://cdn/p.png", ScriptedReply::ok(kPng), false, kPng, true},
         {"upper-case scheme", "p_1", "HTTPS://cdn/p.png", ScriptedReply::ok(kPng), false, kPng, true},
-        {"404, nothing stored before", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), false,
-         std::nullopt, false},
-        {"404 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), true, "OLD",
-         true},
-        {"500 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("oops", 500), true, "OLD",
-         true},
-        {"HTML page with 200 is stored", "p_1", "http://cdn/p.png", ScriptedReply::ok(html), false, html,
-         true},
+        {"404, nothing stored before", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), false, std::nullopt,
+         false},
+        {"404 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), true, "OLD", true},
+        {"500 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("oops", 500), true, "OLD", true},
+        {"HTML page with 200 is stored", "p_1", "http://cdn/p.png", ScriptedReply::ok(html), false, html, true},
         {"dropped connection", "p_1", "http://cdn/p.png", ScriptedReply::failure("connection reset"), false,
          std::nullopt, false},
-        {"dropped keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::failure("reset"), true,
-         "OLD", true},
+        {"dropped keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::failure("reset"), true, "OLD",
+         true},
         {"empty address", "p_1", "", std::nullopt, false, std::nullopt, false},
         {"empty address, old copy", "p_1", "", std::nullopt, true, "OLD", true},
         {"address without a scheme", "p_1", "cdn/http/p.png", std::nullopt, false, std::nullopt, false},

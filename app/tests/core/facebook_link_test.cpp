@@ -40,13 +40,14 @@ engine::CalendarDate date(int day, int month, int year) {
 }
 
 class FacebookLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); }, scope_);
+        eng_.addFrameHook(
+            engine::FramePhase::network, [this] { http_->poll(); }, scope_);
         settings_.KEY.FACEBOOK_ID = "100000000000001";
         settings_.facebookGraphUrl = "https://graph.test/";
         state_.userData.name = "New User";
@@ -59,8 +60,9 @@ protected:
     }
 
     void makeLink(engine::CalendarDate run) {
-        link_ = std::make_unique<FacebookLink>(FacebookLink::Deps{
-            state_, files_, settings_, facebook_, *http_, run, [this](AlertSpec a) { alerts_.push_back(std::move(a)); }});
+        link_ = std::make_unique<FacebookLink>(
+            FacebookLink::Deps{state_, files_, settings_, facebook_, *http_, run,
+                               [this](AlertSpec a) { alerts_.push_back(std::move(a)); }});
     }
     void frames(int n = 3) { eng_.runFrames(n); }
     // Logs in and answers the profile request with `profile`.
@@ -73,7 +75,8 @@ protected:
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> out;
-        for (const auto& a : alerts_) out.push_back(a.title);
+        for (const auto& a : alerts_)
+            out.push_back(a.title);
         return out;
     }
 
@@ -160,18 +163,69 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
     constexpr const char* kNoName = "¡Hola! Facebook no está dando los permisos para acceder a tu nombre";
     const std::vector<Row> rows = {
         {"complete", kFullProfile, true, {}, "Ana", "López", "female", "ana.lopez@example.com", true, true},
-        {"middle name, no gender", R"({"id":"2","first_name":"Luis","middle_name":"Ángel","email":"l@x.mx"})", true,
-         {}, "Luis", "Ángel", "-", "l@x.mx", true, true},
-        {"name only", R"({"id":"3","name":"Solo Nombre","email":"s@x.mx"})", true, {}, "Solo Nombre", "", "-",
-         "s@x.mx", true, true},
-        {"no e-mail", R"({"id":"4","first_name":"Rosa","last_name":"Paz"})", true, {"¡Oops!"}, "Rosa", "Paz", "-",
-         "device-42", true, true},
-        {"no id", R"({"first_name":"Nadie","email":"n@x.mx"})", false, {"¡Oops!"}, "New User", "", "", "device-42",
-         false, false, kNoId},
-        {"no name", R"({"id":"5","last_name":"Sin"})", false, {"¡Oops!"}, "New User", "Sin", "-", "device-42", true,
-         false, kNoName},
-        {"an error answer", R"({"error":{"message":"bad token"}})", false, {"¡Oops!"}, "New User", "", "",
-         "device-42", false, false, kNoId},
+        {"middle name, no gender",
+         R"({"id":"2","first_name":"Luis","middle_name":"Ángel","email":"l@x.mx"})",
+         true,
+         {},
+         "Luis",
+         "Ángel",
+         "-",
+         "l@x.mx",
+         true,
+         true},
+        {"name only",
+         R"({"id":"3","name":"Solo Nombre","email":"s@x.mx"})",
+         true,
+         {},
+         "Solo Nombre",
+         "",
+         "-",
+         "s@x.mx",
+         true,
+         true},
+        {"no e-mail",
+         R"({"id":"4","first_name":"Rosa","last_name":"Paz"})",
+         true,
+         {"¡Oops!"},
+         "Rosa",
+         "Paz",
+         "-",
+         "device-42",
+         true,
+         true},
+        {"no id",
+         R"({"first_name":"Nadie","email":"n@x.mx"})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "",
+         "",
+         "device-42",
+         false,
+         false,
+         kNoId},
+        {"no name",
+         R"({"id":"5","last_name":"Sin"})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "Sin",
+         "-",
+         "device-42",
+         true,
+         false,
+         kNoName},
+        {"an error answer",
+         R"({"error":{"message":"bad token"}})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "",
+         "",
+         "device-42",
+         false,
+         false,
+         kNoId},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -180,7 +234,8 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
         state_.userData.email = "device-42";
         state_.isFacebook = false;
         alerts_.clear();
-        for (auto d : {doc::userdata, doc::lastDay, doc::lastMonth, doc::lastYear, doc::sessionToken}) files_.removeData(d);
+        for (auto d : {doc::userdata, doc::lastDay, doc::lastMonth, doc::lastYear, doc::sessionToken})
+            files_.removeData(d);
         transport_->addRule([](const engine::RecordedRequest&) { return true; }, ScriptedReply::ok("PNG"), true);
 
         loginWith(r.profile);
@@ -239,7 +294,8 @@ TEST_F(FacebookLinkTest, AProfileWithoutANameMakesTheNextStartLogInAgain) {
     loginWith(R"({"id":"5","last_name":"Sin"})");
     EXPECT_TRUE(link_->isFacebookFailed);
     EXPECT_EQ(files_.openData2(doc::userdata), R"({"id":"5","last_name":"Sin"})");
-    for (auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) EXPECT_FALSE(files_.openData2(d));
+    for (auto d : {doc::lastDay, doc::lastMonth, doc::lastYear})
+        EXPECT_FALSE(files_.openData2(d));
 
     makeLink(date(12, 4, 2026));
     EXPECT_TRUE(link_->checkFacebookDays());

@@ -18,11 +18,16 @@ TEST(Documents, ProfilesAreBuiltAsJsonSoTypedQuotesCannotAddMembers) {
     EXPECT_EQ(acc.size(), 4u);
     EXPECT_EQ(acc["id"], "1");
     EXPECT_EQ(acc["first_name"], "Ana\",\"id\":\"9");
-    const auto done = completedProfileDocument({"Ana", "Peña", "Female", "ana@ejemplo.mx", "1990-04-30", "México",
-                                                "Jalisco", nlohmann::json("1")});
-    EXPECT_EQ(done, (nlohmann::json{{"first_name", "Ana"}, {"last_name", "Peña"}, {"gender", "Female"},
-                                    {"email", "ana@ejemplo.mx"}, {"birth", "1990-04-30"}, {"country", "México"},
-                                    {"stateText", "Jalisco"}, {"id", "1"}}));
+    const auto done = completedProfileDocument(
+        {"Ana", "Peña", "Female", "ana@ejemplo.mx", "1990-04-30", "México", "Jalisco", nlohmann::json("1")});
+    EXPECT_EQ(done, (nlohmann::json{{"first_name", "Ana"},
+                                    {"last_name", "Peña"},
+                                    {"gender", "Female"},
+                                    {"email", "ana@ejemplo.mx"},
+                                    {"birth", "1990-04-30"},
+                                    {"country", "México"},
+                                    {"stateText", "Jalisco"},
+                                    {"id", "1"}}));
 }
 
 TEST(Documents, CapturedEmailProfileKeepsFiveMembersWithTheirFallbacks) {
@@ -32,12 +37,24 @@ TEST(Documents, CapturedEmailProfileKeepsFiveMembersWithTheirFallbacks) {
         nlohmann::json want;
     } cases[] = {
         {"whole profile",
-         {{"first_name", "Ana"}, {"last_name", "López"}, {"middle_name", "M"}, {"gender", "female"}, {"id", "42"},
+         {{"first_name", "Ana"},
+          {"last_name", "López"},
+          {"middle_name", "M"},
+          {"gender", "female"},
+          {"id", "42"},
           {"name", "Ana López"}},
-         {{"first_name", "Ana"}, {"last_name", "López"}, {"gender", "female"}, {"email", "ana@ejemplo.mx"}, {"id", "42"}}},
+         {{"first_name", "Ana"},
+          {"last_name", "López"},
+          {"gender", "female"},
+          {"email", "ana@ejemplo.mx"},
+          {"id", "42"}}},
         {"middle name, no gender, name only",
          {{"name", "Ana López"}, {"middle_name", "María"}, {"id", "42"}},
-         {{"first_name", "Ana López"}, {"last_name", "María"}, {"gender", "-"}, {"email", "ana@ejemplo.mx"}, {"id", "42"}}},
+         {{"first_name", "Ana López"},
+          {"last_name", "María"},
+          {"gender", "-"},
+          {"email", "ana@ejemplo.mx"},
+          {"id", "42"}}},
         {"no names at all",
          {{"id", 42}},
          {{"first_name", "New User"}, {"last_name", ""}, {"gender", "-"}, {"email", "ana@ejemplo.mx"}, {"id", 42}}},

@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 // A silent mono 16-bit WAV of `ms` milliseconds.
 void writeWav(const fs::path& path, int ms) {
     fs::create_directories(path.parent_path());
-    const std::uint32_t rate = 8000, samples = rate * static_cast<std::uint32_t>(ms) / 1000,
-                        data = samples * 2;
+    const std::uint32_t rate = 8000, samples = rate * static_cast<std::uint32_t>(ms) / 1000, data = samples * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -51,11 +50,10 @@ class SoundsTest : public ::testing::Test {
         // lame, which the build's dependencies install.
         for (const char* p : {"sounds/orbizoom/space_music.wav", "sounds/pop.wav", "sounds/source.wav"})
             writeWav(root_ / p, 5000);
-        for (const char* p :
-             {"sounds/main_theme.mp3", "sounds/blipdash/antimatter.mp3", "sounds/times_up.mp3"}) {
+        for (const char* p : {"sounds/main_theme.mp3", "sounds/blipdash/antimatter.mp3", "sounds/times_up.mp3"}) {
             fs::create_directories((root_ / p).parent_path());
-            const std::string cmd = "lame --quiet '" + (root_ / "sounds/source.wav").string() + "' '" +
-                                    (root_ / p).string() + "'";
+            const std::string cmd =
+                "lame --quiet '" + (root_ / "sounds/source.wav").string() + "' '" + (root_ / p).string() + "'";
             ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         engine::AudioOptions o;
@@ -119,8 +117,8 @@ TEST_F(SoundsTest, MusicSwitchSilencesSoundButNotVibration) {
 }
 
 TEST_F(SoundsTest, EachMusicStartTakesChannelOneAndStopEndsIt) {
-    for (auto start : {&Sounds::playBackgroundMusic, &Sounds::playBackgroundMusicBlipdash,
-                       &Sounds::playBackgroundMusicOrbizoom}) {
+    for (auto start :
+         {&Sounds::playBackgroundMusic, &Sounds::playBackgroundMusicBlipdash, &Sounds::playBackgroundMusicOrbizoom}) {
         (sounds_.get()->*start)();
         EXPECT_EQ(busy(), 1ull << 1);
         // Looping without end: still on long after the track's own length.

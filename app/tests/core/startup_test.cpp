@@ -43,8 +43,7 @@ class RecordingLoader : public engine::Scene {
 
 class StartupTest : public AppFixture {
   protected:
-    App& start(std::optional<std::string> platform = std::nullopt,
-               std::optional<json> notification = std::nullopt) {
+    App& start(std::optional<std::string> platform = std::nullopt, std::optional<json> notification = std::nullopt) {
         App& app = makeApp(std::move(platform), std::move(notification));
         app.scenes().registerScene(scene_id::loading,
                                    [this] { return std::make_unique<RecordingLoader>(seen_, *transport_); });
@@ -95,8 +94,7 @@ TEST_F(StartupTest, RegistrationRequestHasTheMembersInOrderAndExactlyTwoHeaders)
     App& app = start(std::string("Android"));
     auto& push = dynamic_cast<engine::FakePush&>(app.push());
     EXPECT_EQ(push.registrations()[0].senderNumber, "100000000001");
-    EXPECT_EQ(push.registrations()[0].notificationTypes,
-              (std::vector<std::string>{"badge", "sound", "alert"}));
+    EXPECT_EQ(push.registrations()[0].notificationTypes, (std::vector<std::string>{"badge", "sound", "alert"}));
 
     push.deliverToken("abc123");
     app.engine().runFrames(2);
@@ -105,11 +103,9 @@ TEST_F(StartupTest, RegistrationRequestHasTheMembersInOrderAndExactlyTwoHeaders)
     const engine::RecordedRequest& r = regs[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.url, "http://127.0.0.1:8765/push/json/1.3/registerDevice");
-    EXPECT_EQ(r.headers,
-              (engine::Headers{{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}}));
-    EXPECT_EQ(r.body,
-              R"({"request":{"application":"0F3A9-7C21B","push_token":"abc123","language":"en","hwid":")" +
-                  app.system().deviceId() + R"(","timezone":-3600,"device_type":3}})");
+    EXPECT_EQ(r.headers, (engine::Headers{{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}}));
+    EXPECT_EQ(r.body, R"({"request":{"application":"0F3A9-7C21B","push_token":"abc123","language":"en","hwid":")" +
+                          app.system().deviceId() + R"(","timezone":-3600,"device_type":3}})");
 
     // A failed registration changes nothing: no retry.
     transport_->complete(transport_->held().back(), engine::ScriptedReply::failure());
@@ -156,16 +152,13 @@ TEST_F(StartupTest, DefaultsAndTheOpenEventComeBeforeTheFirstScreen) {
 
 TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
     App& app = start();
-    const std::filesystem::path fixture =
-        PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
+    const std::filesystem::path fixture = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
     std::filesystem::copy_file(fixture, root_ / "docs" / "unused_pic");
     std::filesystem::copy_file(fixture, root_ / "docs" / "kept_pic");
     const std::size_t before = app.engine().cachedTextureCount();
 
-    auto unused =
-        app.engine().addImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
-    auto kept =
-        app.engine().addImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
+    auto unused = app.engine().addImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
+    auto kept = app.engine().addImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
     ASSERT_TRUE(unused && kept);
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 2);
     unused->removeSelf();

@@ -42,8 +42,7 @@ TEST(Toast, FadesInStaysAndFadesOutOnItsOwnTime) {
         float alpha;
         bool shown;
     };
-    for (const Step s :
-         {Step{300, 1, true}, Step{1500, 1, true}, Step{1650, 0.4f, true}, Step{1800, 0, false}}) {
+    for (const Step s : {Step{300, 1, true}, Step{1500, 1, true}, Step{1650, 0.4f, true}, Step{1800, 0, false}}) {
         runTo(e, t0, s.ms);
         EXPECT_NEAR(n->alpha(), s.alpha, 0.15) << s.ms;
         EXPECT_EQ(n->parent() != nullptr, s.shown) << s.ms;

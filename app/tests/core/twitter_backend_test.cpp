@@ -29,10 +29,9 @@ const char* kSettings = PLK_SOURCE_DIR "/assets/settings.json";
 constexpr const char* kCallback = "http://127.0.0.1:9/twitter-callback";
 
 class TwitterBackendTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        backend_ =
-            std::make_unique<testing::DevbackendProcess>(testing::DevbackendArgs{.settings = kSettings});
+        backend_ = std::make_unique<testing::DevbackendProcess>(testing::DevbackendArgs{.settings = kSettings});
         ASSERT_TRUE(backend_->started()) << backend_->error();
         base_ = backend_->base();
     }
@@ -43,7 +42,8 @@ protected:
         loaded_ = loadSettingsFile(kSettings);
         ASSERT_TRUE(loaded_) << loaded_.error;
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_.poll(); }, scope_);
+        eng_.addFrameHook(
+            engine::FramePhase::network, [this] { http_.poll(); }, scope_);
         TwitterSettings t = loaded_.settings->twitter;
         t.apiBase = base_ + "/twitter";
         engine::HttpLimits limits;
@@ -54,8 +54,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     // Runs frames in real time until `done` holds (or a deadline passes).
-    template <class Done>
-    bool pumpUntil(Done done) {
+    template <class Done> bool pumpUntil(Done done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -80,8 +79,9 @@ protected:
     }
     std::unique_ptr<TwitterClient> client(std::string consumerSecret = {}) {
         const KeyTable& k = loaded_.settings->KEY;
-        return twitter_->newClient(k.TWT_CONSUMER_KEY, consumerSecret.empty() ? k.TWT_CONSUMER_SECRET : consumerSecret,
-                                   [this](const TwitterEvent& e) { events_.push_back(e); }, std::string(kCallback));
+        return twitter_->newClient(
+            k.TWT_CONSUMER_KEY, consumerSecret.empty() ? k.TWT_CONSUMER_SECRET : consumerSecret,
+            [this](const TwitterEvent& e) { events_.push_back(e); }, std::string(kCallback));
     }
     const TwitterEvent* waitEvent() {
         const std::size_t before = seen_;
@@ -145,7 +145,8 @@ TEST_F(TwitterBackendTest, AuthorisesAndPostsWithAndWithoutAPicture) {
     EXPECT_EQ(e->response->value("text", ""), status);
 
     std::string picture;
-    for (int i = 0; i < 100; ++i) picture += static_cast<char>(255 - i);
+    for (int i = 0; i < 100; ++i)
+        picture += static_cast<char>(255 - i);
     ASSERT_TRUE(files_.saveFile("tw_image_1_25", picture));
     auto again = client(); // a new share reads twitter.dat
     ASSERT_TRUE(again->isAuthorised());

@@ -100,8 +100,8 @@ class AppFixture : public ::testing::Test {
     TempFolder root_{"plk-app"};
     std::filesystem::path resources_ = root_ / "res";
     int screenW_ = 640, screenH_ = 1136;
-    bool realNetwork_ = false;  // curl instead of the scripted transport
-    bool fakePlatform_ = true;  // false: the desktop sandboxes of the platform services
+    bool realNetwork_ = false; // curl instead of the scripted transport
+    bool fakePlatform_ = true; // false: the desktop sandboxes of the platform services
     std::function<void(Settings&)> tweakSettings_;
     std::function<void(App&)> onMade_; // runs on every App built
     std::unique_ptr<App> app_;

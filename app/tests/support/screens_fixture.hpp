@@ -39,9 +39,7 @@ class ScreensFixture : public AppFixture {
     void writeDoc(const std::string& name, const std::string& text) {
         std::ofstream(root_ / "docs" / (name + ".txt"), std::ios::binary) << text;
     }
-    bool docExists(const std::string& name) const {
-        return std::filesystem::exists(root_ / "docs" / (name + ".txt"));
-    }
+    bool docExists(const std::string& name) const { return std::filesystem::exists(root_ / "docs" / (name + ".txt")); }
     std::optional<nlohmann::json> docJson(const std::string& name) const {
         std::ifstream in(root_ / "docs" / (name + ".txt"), std::ios::binary);
         if (!in) return std::nullopt;
@@ -61,8 +59,8 @@ class ScreensFixture : public AppFixture {
 
     // Answers for the addresses the entry sequence uses.
     void answerProbe(bool online = true) {
-        transport_->replyWhenUrlContains(
-            "/probe", online ? engine::ScriptedReply::ok("ok") : engine::ScriptedReply::failure());
+        transport_->replyWhenUrlContains("/probe",
+                                         online ? engine::ScriptedReply::ok("ok") : engine::ScriptedReply::failure());
     }
     void answer(const std::string& part, engine::ScriptedReply reply, bool once = false) {
         transport_->replyWhenUrlContains(part, std::move(reply), once);
@@ -128,7 +126,8 @@ namespace plinkora::testing {
 inline std::shared_ptr<engine::TextField> fieldWith(engine::Engine& e, const std::string& placeholder) {
     std::shared_ptr<engine::TextField> found;
     e.visit([&](engine::DisplayObject& o, int) {
-        if (auto* f = dynamic_cast<engine::TextField*>(&o); f && f->placeholder() == placeholder && !o.detachedFromStage())
+        if (auto* f = dynamic_cast<engine::TextField*>(&o);
+            f && f->placeholder() == placeholder && !o.detachedFromStage())
             found = std::static_pointer_cast<engine::TextField>(f->shared_from_this());
     });
     return found;

@@ -16,8 +16,7 @@ namespace {
 // Notes `actualScene` as each of its handlers sees it.
 class ProbeScene : public AppScene {
   public:
-    ProbeScene(App& app, RecordsScene records, std::vector<std::string>& seen)
-        : AppScene(app, records), seen_(seen) {}
+    ProbeScene(App& app, RecordsScene records, std::vector<std::string>& seen) : AppScene(app, records), seen_(seen) {}
     void waitForever(int& looks) {
         waiter_.wait(
             [&looks] {
@@ -40,8 +39,8 @@ class ProbeScene : public AppScene {
 class AppSceneTest : public testing::AppFixture {
   protected:
     void add(const char* id, RecordsScene records) {
-        app_->scenes().registerScene(
-            id, [this, records] { return std::make_unique<ProbeScene>(*app_, records, seen_); });
+        app_->scenes().registerScene(id,
+                                     [this, records] { return std::make_unique<ProbeScene>(*app_, records, seen_); });
     }
     std::vector<std::string> seen_;
 };

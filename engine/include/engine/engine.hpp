@@ -52,7 +52,7 @@ struct PlatformEvent {
 };
 
 class Engine {
-public:
+  public:
     static constexpr int kFps = 30;
     static constexpr float kViewWidth = 320;
 
@@ -91,8 +91,7 @@ public:
     TextPtr addText(Group* parent, TextOptions opts, float x = 0, float y = 0);
     // A picture shown w x h content units, or nullptr (logged once) when missing or not a
     // picture. Resource names get the content-scale variants; documents names are sniffed.
-    ImagePtr addImage(Group* parent, const std::string& name, float w, float h,
-                      ImageBase base = ImageBase::resource);
+    ImagePtr addImage(Group* parent, const std::string& name, float w, float h, ImageBase base = ImageBase::resource);
     // A sheet for sprites, or nullptr when the picture is missing.
     SheetPtr loadImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
     SpritePtr addSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
@@ -173,7 +172,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<detail::Texture> pictureTexture(const std::string& name, ImageBase base, bool logMissing,
                                                     std::filesystem::path* source);
     void dispatchFocus(TouchEvent ev);

@@ -97,8 +97,7 @@ class PhysicsWorld {
 
     // Listeners on one object and on the whole world. Removal by id is safe twice and from
     // inside a call; an owner's end removes it; an object's listeners go with the object.
-    ListenerId addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn,
-                                    Scope& owner);
+    ListenerId addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn, Scope& owner);
     ListenerId addCollisionListener(CollisionListener fn, Scope& owner);
     void removeCollisionListener(ListenerId id);
 

@@ -24,7 +24,7 @@ struct TimerEvent {
 };
 
 class Timers {
-public:
+  public:
     explicit Timers(const Clock& clock);
     ~Timers();
     Timers(const Timers&) = delete;
@@ -33,8 +33,7 @@ public:
     // Fires `fn` every `delayMs` (first at registration time + delayMs), `iterations`
     // times (0 = without end), at most once per frame. The owner's end cancels it.
     // Firing k is due at start + k * delayMs (no drift).
-    TimerId schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, Scope& owner,
-                     int iterations = 1);
+    TimerId schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, Scope& owner, int iterations = 1);
     TimerId schedule(std::int64_t delayMs, std::function<void()> fn, Scope& owner, int iterations = 1);
     // Safe twice, after the timer finished, and from inside its own call.
     void cancel(TimerId id);
@@ -47,7 +46,7 @@ public:
     // Fires what is due at the clock's now(); the frame loop calls it once per frame.
     void update();
 
-private:
+  private:
     struct Timer {
         std::int64_t delay;
         std::int64_t due;

@@ -18,11 +18,21 @@ class Scope;
 
 enum class Easing {
     linear,
-    inQuad, outQuad, inOutQuad,
-    inCubic, outCubic, inOutCubic,
-    inQuart, outQuart, inOutQuart,
-    inExpo, outExpo, inOutExpo,
-    inSine, outSine, inOutSine,
+    inQuad,
+    outQuad,
+    inOutQuad,
+    inCubic,
+    outCubic,
+    inOutCubic,
+    inQuart,
+    outQuart,
+    inOutQuart,
+    inExpo,
+    outExpo,
+    inOutExpo,
+    inSine,
+    outSine,
+    inOutSine,
 };
 // Eased progress for t in [0, 1]; exactly 0 at 0 and 1 at 1 for every curve.
 float ease(Easing e, float t);
@@ -43,7 +53,7 @@ struct TransitionParams {
 };
 
 class Transitions {
-public:
+  public:
     explicit Transitions(const Clock& clock);
     ~Transitions();
     Transitions(const Transitions&) = delete;
@@ -65,7 +75,7 @@ public:
     // object was removed or destroyed are dropped without callbacks.
     void update();
 
-private:
+  private:
     struct Item {
         std::weak_ptr<DisplayObject> obj;
         const DisplayObject* raw;

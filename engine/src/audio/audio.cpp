@@ -90,8 +90,7 @@ Device& device() {
 }
 
 bool openMixer() {
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
-        return false;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     return true;
 }
@@ -355,8 +354,7 @@ struct Audio::Impl {
         s.timed = !started;
         if (s.timed) {
             std::int64_t plays = std::int64_t(loops) + 1;
-            bool endless =
-                loops < 0 || (clip->durationMs > 0 && plays > (kForever - clock.now()) / clip->durationMs);
+            bool endless = loops < 0 || (clip->durationMs > 0 && plays > (kForever - clock.now()) / clip->durationMs);
             s.endsAt = endless ? kForever : clock.now() + clip->durationMs * plays;
         }
         return ch;
@@ -375,8 +373,7 @@ struct Audio::Impl {
     }
 };
 
-Audio::Audio(const Clock& clock, AudioOptions options)
-    : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
+Audio::Audio(const Clock& clock, AudioOptions options) : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
 Audio::~Audio() = default;
 
 bool Audio::realOutput() const { return impl_->heard; }

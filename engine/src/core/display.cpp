@@ -148,7 +148,8 @@ bool DisplayObject::dispatchTouch(TouchEvent event) {
 
 Affine DisplayObject::contentTransform() const {
     Affine m = localTransform();
-    for (const Group* p = parent_; p; p = p->parent_) m = p->localTransform() * m;
+    for (const Group* p = parent_; p; p = p->parent_)
+        m = p->localTransform() * m;
     return m;
 }
 

@@ -22,8 +22,7 @@ struct Engine::Impl {
 };
 
 namespace {
-template <class F>
-void guarded(const char* what, F&& f) {
+template <class F> void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -89,9 +88,8 @@ Engine::Engine(EngineConfig config)
                                       : detail::makeWindowBackend(config_);
     float pxPerUnit = contentScale();
     if (impl_->backend) {
-        pxPerUnit = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth,
-                                      viewHeight())
-                        .scale;
+        pxPerUnit =
+            detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth, viewHeight()).scale;
     }
     impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
     impl_->lastTicks = SDL_GetTicks64();
@@ -120,7 +118,8 @@ void Engine::visit(const std::function<void(DisplayObject&, int)>& fn) {
         fn(*o, depth);
         if (auto* g = dynamic_cast<Group*>(o.get())) {
             auto kids = g->children();
-            for (const auto& c : kids) walk(c, depth + 1);
+            for (const auto& c : kids)
+                walk(c, depth + 1);
         }
     };
     walk(stage_, 0);
@@ -155,7 +154,7 @@ std::string describe(ImageBase base, const std::string& name) {
 } // namespace
 
 std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name, ImageBase base, bool logMissing,
-                                                       std::filesystem::path* source) {
+                                                        std::filesystem::path* source) {
     auto path = resolvePicture(name, base);
     if (!path) {
         if (logMissing) logMissingAsset(describe(base, name));
@@ -241,9 +240,10 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
                 if (mx >= 0 && my >= 0 && mx < mask->w && my < mask->h) {
                     Uint32 mp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + my * mask->pitch)[mx];
                     float a = static_cast<float>((mp >> 24) & 0xff) / 255.0f;
-                    float lum = (0.299f * static_cast<float>((mp >> 16) & 0xff) +
-                                 0.587f * static_cast<float>((mp >> 8) & 0xff) + 0.114f * static_cast<float>(mp & 0xff)) /
-                                255.0f;
+                    float lum =
+                        (0.299f * static_cast<float>((mp >> 16) & 0xff) +
+                         0.587f * static_cast<float>((mp >> 8) & 0xff) + 0.114f * static_cast<float>(mp & 0xff)) /
+                        255.0f;
                     m = lum * a;
                 }
             }
@@ -306,7 +306,8 @@ void Engine::removePlatformListener(ListenerId id) { platform_.erase(id.value); 
 
 bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
     std::vector<std::uint64_t> ids;
-    for (auto& kv : platform_) ids.push_back(kv.first);
+    for (auto& kv : platform_)
+        ids.push_back(kv.first);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         auto f = platform_.find(*it);
         if (f == platform_.end()) continue;
@@ -433,7 +434,9 @@ void Engine::runPhase(FramePhase p) {
         auto it = hooks_.find(id);
         if (it == hooks_.end()) continue;
         auto fn = it->second.fn;
-        guarded("frame hook", [&] { if (fn) fn(); });
+        guarded("frame hook", [&] {
+            if (fn) fn();
+        });
     }
 }
 
@@ -471,7 +474,9 @@ void Engine::frame() {
         auto it = frameListeners_.find(id);
         if (it == frameListeners_.end()) continue;
         auto fn = it->second;
-        guarded("frame listener", [&] { if (fn) fn(); });
+        guarded("frame listener", [&] {
+            if (fn) fn();
+        });
     }
     runPhase(FramePhase::frameListeners);
     runPhase(FramePhase::physics);
@@ -483,12 +488,14 @@ void Engine::frame() {
 }
 
 void Engine::runFrames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+    for (int i = 0; i < n; ++i)
+        frame();
 }
 
 void Engine::advance(std::int64_t ms) {
     const std::int64_t target = clock_->now() + std::max<std::int64_t>(0, ms);
-    while (clock_->now() < target) frame();
+    while (clock_->now() < target)
+        frame();
 }
 
 void Engine::run() {

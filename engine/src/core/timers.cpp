@@ -14,8 +14,7 @@
 namespace engine {
 
 namespace {
-template <class F>
-void guarded(const char* what, F&& f) {
+template <class F> void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -50,7 +49,11 @@ TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEve
 
 TimerId Timers::schedule(std::int64_t delayMs, std::function<void()> fn, Scope& owner, int iterations) {
     return schedule(
-        delayMs, [fn = std::move(fn)](const TimerEvent&) { if (fn) fn(); }, owner, iterations);
+        delayMs,
+        [fn = std::move(fn)](const TimerEvent&) {
+            if (fn) fn();
+        },
+        owner, iterations);
 }
 
 void Timers::cancel(TimerId id) { timers_.erase(id.value); }
@@ -96,7 +99,9 @@ void Timers::update() {
         } else {
             t.due += t.delay;
         }
-        guarded("timer", [&] { if (fn) fn(ev); });
+        guarded("timer", [&] {
+            if (fn) fn(ev);
+        });
     }
 }
 
@@ -112,11 +117,20 @@ float ease(Easing e, float t) {
     case Easing::outQuad: return t * (2 - t);
     case Easing::inOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Easing::inCubic: return t * t * t;
-    case Easing::outCubic: { float u = t - 1; return u * u * u + 1; }
+    case Easing::outCubic: {
+        float u = t - 1;
+        return u * u * u + 1;
+    }
     case Easing::inOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
     case Easing::inQuart: return t * t * t * t;
-    case Easing::outQuart: { float u = t - 1; return 1 - u * u * u * u; }
-    case Easing::inOutQuart: { float u = t - 1; return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u; }
+    case Easing::outQuart: {
+        float u = t - 1;
+        return 1 - u * u * u * u;
+    }
+    case Easing::inOutQuart: {
+        float u = t - 1;
+        return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
+    }
     case Easing::inExpo: return std::pow(2.0f, 10 * (t - 1));
     case Easing::outExpo: return 1 - std::pow(2.0f, -10 * t);
     case Easing::inOutExpo:
@@ -203,7 +217,8 @@ void Transitions::update() {
     const std::int64_t now = clock_.now();
     std::vector<std::uint64_t> ids;
     ids.reserve(items_.size());
-    for (auto& kv : items_) ids.push_back(kv.first);
+    for (auto& kv : items_)
+        ids.push_back(kv.first);
     for (std::uint64_t id : ids) {
         auto found = items_.find(id);
         if (found == items_.end()) continue;

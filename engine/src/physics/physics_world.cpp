@@ -26,12 +26,9 @@ constexpr int kPositionIterations = 3;
 
 b2BodyType toB2(BodyType t) {
     switch (t) {
-    case BodyType::staticBody:
-        return b2_staticBody;
-    case BodyType::kinematicBody:
-        return b2_kinematicBody;
-    case BodyType::dynamicBody:
-        break;
+    case BodyType::staticBody: return b2_staticBody;
+    case BodyType::kinematicBody: return b2_kinematicBody;
+    case BodyType::dynamicBody: break;
     }
     return b2_dynamicBody;
 }
@@ -272,10 +269,9 @@ float PhysicsWorld::gravityY() const { return impl_->world->GetGravity().y; }
 
 bool PhysicsWorld::addBody(const std::shared_ptr<DisplayObject>& object, const BodyOptions& o) {
     if (!object || impl_->world->IsLocked()) return false;
-    bool sized = o.shape == BodyShape::circle ? positiveFinite(o.radius)
-                                              : positiveFinite(o.width) && positiveFinite(o.height);
-    if (!sized || !std::isfinite(object->x()) || !std::isfinite(object->y()) ||
-        !std::isfinite(object->rotation())) {
+    bool sized =
+        o.shape == BodyShape::circle ? positiveFinite(o.radius) : positiveFinite(o.width) && positiveFinite(o.height);
+    if (!sized || !std::isfinite(object->x()) || !std::isfinite(object->y()) || !std::isfinite(object->rotation())) {
         return false;
     }
     removeBody(*object);

@@ -66,10 +66,9 @@ void DesktopRewardedVideo::show(const std::string&) {
     cached_ = false;
     remaining_ = options_.videoSeconds;
     card_ = std::make_unique<detail::SandboxDialog>(
-        engine_,
-        detail::DialogSpec{"ad_video", "Video ad", rewardIn(remaining_), {{"Skip", "ad_skip_button", [this] {
-                                                                               answerAd(Answer::skip);
-                                                                           }}}});
+        engine_, detail::DialogSpec{"ad_video", "Video ad", rewardIn(remaining_), {{"Skip", "ad_skip_button", [this] {
+                                                                                        answerAd(Answer::skip);
+                                                                                    }}}});
     emit(adStart(false));
     countdown_ = engine_.timers().schedule(
         1000, [this] { tick(); }, scope_, options_.videoSeconds);

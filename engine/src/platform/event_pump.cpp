@@ -10,7 +10,8 @@
 namespace engine::detail {
 
 EventPump::EventPump(Engine& engine) : engine_(engine) {
-    engine_.addFrameHook(FramePhase::input, [this] { run(); }, scope_);
+    engine_.addFrameHook(
+        FramePhase::input, [this] { run(); }, scope_);
 }
 
 EventPump::~EventPump() { scope_.end(); }

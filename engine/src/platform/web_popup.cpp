@@ -6,7 +6,6 @@
 
 #include "engine/log.hpp"
 
-
 // Debian's cpp-httplib is a compiled library: its types must be seen with the options
 // it was built with.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -127,7 +126,8 @@ struct DesktopWebPopup::Listener {
 
 DesktopWebPopup::DesktopWebPopup(Engine& engine, DesktopWebPopupOptions options)
     : engine_(engine), options_(std::move(options)), pump_(engine) {
-    engine_.addFrameHook(FramePhase::input, [this] { poll(); }, hooks_);
+    engine_.addFrameHook(
+        FramePhase::input, [this] { poll(); }, hooks_);
 }
 
 DesktopWebPopup::~DesktopWebPopup() {
@@ -198,8 +198,7 @@ bool DesktopWebPopup::gotoUrl(const std::string& url) {
     // As the listener would: the desktop sees only addresses beneath the callback.
     if (!matchesCallback(url, options_.callbackPrefix)) return true;
     pump_.post([this, url, listener = listener_, shown = showing_] {
-        if (open_ && shown == showing_ && listener)
-            listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
+        if (open_ && shown == showing_ && listener) listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
     });
     return true;
 }
@@ -230,8 +229,7 @@ bool FakeWebPopup::gotoUrl(const std::string& url) {
     if (!open_) return false;
     pump_.post([this, url, listener = listener_, shown = showing_] {
         // A pop-up closed (or shown anew) in the meantime reports nothing more.
-        if (open_ && shown == showing_ && listener)
-            listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
+        if (open_ && shown == showing_ && listener) listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
     });
     return true;
 }

@@ -25,8 +25,7 @@ void logPhase(const Scene& s, const std::string& what) { logLine(s.id() + "-----
 } // namespace
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), root_(addGroup()), scenesLayer_(addGroup()), overlayLayer_(addGroup()),
-      inputBlock_(addGroup()) {
+    : engine_(engine), root_(addGroup()), scenesLayer_(addGroup()), overlayLayer_(addGroup()), inputBlock_(addGroup()) {
     root_->setName("scenes");
     scenesLayer_->setName("sceneViews");
     overlayLayer_->setName("overlayViews");
@@ -36,8 +35,10 @@ SceneManager::SceneManager(Engine& engine)
     // Empty and on the stage, so that as the modal blocker it takes every touch.
     root_->insert(inputBlock_);
     engine_.stage().insert(root_);
-    engine_.addFrameHook(FramePhase::transitions, [this] { stepEffect(); }, hooks_);
-    engine_.addFrameHook(FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
+    engine_.addFrameHook(
+        FramePhase::transitions, [this] { stepEffect(); }, hooks_);
+    engine_.addFrameHook(
+        FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
 }
 
 SceneManager::~SceneManager() {
@@ -53,9 +54,7 @@ SceneManager::~SceneManager() {
     graveyard_.clear();
 }
 
-void SceneManager::registerScene(std::string id, Factory factory) {
-    factories_[std::move(id)] = std::move(factory);
-}
+void SceneManager::registerScene(std::string id, Factory factory) { factories_[std::move(id)] = std::move(factory); }
 
 bool SceneManager::hasScene(std::string_view id) const { return factories_.find(id) != factories_.end(); }
 
@@ -112,23 +111,14 @@ void SceneManager::pump() {
 
 void SceneManager::run(Op& op) {
     switch (op.kind) {
-    case OpKind::goTo:
-        runGoto(op);
-        break;
-    case OpKind::overlay:
-        runOverlay(op);
-        break;
-    case OpKind::close:
-        runClose(op);
-        break;
-    case OpKind::remove:
-        runRemove(op);
-        break;
+    case OpKind::goTo: runGoto(op); break;
+    case OpKind::overlay: runOverlay(op); break;
+    case OpKind::close: runClose(op); break;
+    case OpKind::remove: runRemove(op); break;
     }
 }
 
-void SceneManager::call(Scene* s, void (Scene::*handler)(const SceneEvent&), const char* what,
-                        SceneEvent ev) {
+void SceneManager::call(Scene* s, void (Scene::*handler)(const SceneEvent&), const char* what, SceneEvent ev) {
     if (!s) return;
     if (s->overlay_) ev.parent = s->host();
     logPhase(*s, what);
@@ -383,11 +373,9 @@ void SceneManager::applyEffect(double p) {
         break;
     case EffectKind::fromRight:
         if (e.in) e.in->setX(static_cast<float>(w * (1 - p)));
-        if (e.out && e.overlayIn)
-            e.out->setX(static_cast<float>(w * p)); // a closing overlay leaves to the right
+        if (e.out && e.overlayIn) e.out->setX(static_cast<float>(w * p)); // a closing overlay leaves to the right
         break;
-    case EffectKind::none:
-        break;
+    case EffectKind::none: break;
     }
 }
 

@@ -20,7 +20,7 @@ std::string keyName(SDL_Keycode k) {
 }
 
 class WindowBackend final : public Backend {
-public:
+  public:
     explicit WindowBackend(const EngineConfig& cfg) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logLine(std::string("[engine] no video: ") + SDL_GetError());
@@ -60,7 +60,8 @@ public:
 
     void pumpEvents(Engine& engine) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(engine, e);
+        while (SDL_PollEvent(&e))
+            handle(engine, e);
     }
     void present() override {
         if (renderer_) SDL_RenderPresent(renderer_);
@@ -97,7 +98,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::pair<int, int> output() const {
         int w = 0, h = 0;
         if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h); // pixels, not window points
@@ -153,9 +154,7 @@ private:
         case SDL_APP_WILLENTERBACKGROUND: // phones
             setSuspended(engine, true);
             break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            setSuspended(engine, false);
-            break;
+        case SDL_APP_DIDENTERFOREGROUND: setSuspended(engine, false); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 setSuspended(engine, e.window.event == SDL_WINDOWEVENT_MINIMIZED);

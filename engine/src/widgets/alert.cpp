@@ -157,31 +157,32 @@ void Alerts::State::build(const AlertInfo& info) {
         const int index = static_cast<int>(i) + 1;
         std::weak_ptr<RectShape> faceWeak = face;
         std::weak_ptr<Group> gWeak = g;
-        g->addTouchListener([weak, id, index, faceWeak, gWeak](const TouchEvent& ev) {
-            auto st = weak.lock();
-            auto self = gWeak.lock();
-            auto f = faceWeak.lock();
-            if (!st || !self || !f) return true;
-            const bool over = f->containsContentPoint(ev.x, ev.y);
-            switch (ev.phase) {
-            case TouchPhase::began:
-                st->engine.setFocus(self, ev.id);
-                f->setFill(kPressed);
-                break;
-            case TouchPhase::moved: f->setFill(over ? kPressed : kClear); break;
-            case TouchPhase::ended:
-                st->engine.setFocus(nullptr, ev.id);
-                f->setFill(kClear);
-                if (over) st->finish(id, index, false, true);
-                break;
-            case TouchPhase::cancelled:
-                st->engine.setFocus(nullptr, ev.id);
-                f->setFill(kClear);
-                break;
-            }
-            return true;
-        },
-        *shownScope);
+        g->addTouchListener(
+            [weak, id, index, faceWeak, gWeak](const TouchEvent& ev) {
+                auto st = weak.lock();
+                auto self = gWeak.lock();
+                auto f = faceWeak.lock();
+                if (!st || !self || !f) return true;
+                const bool over = f->containsContentPoint(ev.x, ev.y);
+                switch (ev.phase) {
+                case TouchPhase::began:
+                    st->engine.setFocus(self, ev.id);
+                    f->setFill(kPressed);
+                    break;
+                case TouchPhase::moved: f->setFill(over ? kPressed : kClear); break;
+                case TouchPhase::ended:
+                    st->engine.setFocus(nullptr, ev.id);
+                    f->setFill(kClear);
+                    if (over) st->finish(id, index, false, true);
+                    break;
+                case TouchPhase::cancelled:
+                    st->engine.setFocus(nullptr, ev.id);
+                    f->setFill(kClear);
+                    break;
+                }
+                return true;
+            },
+            *shownScope);
     }
     // The back key does not dismiss an alert, and nothing beneath it sees the key while it
     // is up: renewed before each frame's events and after each frame's app code.

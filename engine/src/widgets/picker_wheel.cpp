@@ -26,8 +26,10 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
     float fixed = 0;
     int flexible = 0;
     for (const auto& c : opts_.columns) {
-        if (c.width > 0) fixed += c.width;
-        else ++flexible;
+        if (c.width > 0)
+            fixed += c.width;
+        else
+            ++flexible;
     }
     const float share = flexible > 0 ? std::max(0.0f, opts_.width - fixed) / static_cast<float>(flexible) : 0;
     float x = 0;
@@ -54,8 +56,9 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
     }
     // Separators between columns, and the overlay with the band, above the labels.
     if (skinned_) {
-        auto sheet = engine_.loadImageSheet(opts_.skin, SheetLayout{0, 0, 0, {Rect{0, 0, 640, 444}, Rect{0, 444, 640, 444},
-                                                                       Rect{640, 0, 8, 444}}, 648, 888});
+        auto sheet = engine_.loadImageSheet(
+            opts_.skin,
+            SheetLayout{0, 0, 0, {Rect{0, 0, 640, 444}, Rect{0, 444, 640, 444}, Rect{640, 0, 8, 444}}, 648, 888});
         for (std::size_t i = 1; i < columns_.size(); ++i) {
             auto sep = engine_.addSprite(this, sheet, {SpriteSequence{"separator", {3}, 1, 1, 1000, 1}});
             if (!sep) continue;
@@ -76,7 +79,8 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
         band->setStrokeColor(0.2f, 0.4f, 0.8f, 0.7f);
         band->setStrokeWidth(2);
     }
-    for (auto& c : columns_) layout(c);
+    for (auto& c : columns_)
+        layout(c);
     addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     lastTick_ = engine_.clock().now();
     engine_.addFrameListener([this] { tick(); }, scope_);

@@ -158,11 +158,16 @@ float giveAtEnds(float v, float lo, float hi, bool bounce) {
 void Scroller::dragTo(const TouchEvent& ev) {
     const float rx = dragStartX_ + (ev.x - touchStartX_), ry = dragStartY_ + (ev.y - touchStartY_);
     // Where the finger pulled past an end (also when the ends do not give way).
-    if (cfg_.vertical && ry > 0) pulledPast_ = ScrollEnd::top;
-    else if (cfg_.vertical && ry < minY()) pulledPast_ = ScrollEnd::bottom;
-    else if (cfg_.horizontal && rx > 0) pulledPast_ = ScrollEnd::left;
-    else if (cfg_.horizontal && rx < minX()) pulledPast_ = ScrollEnd::right;
-    else pulledPast_.reset();
+    if (cfg_.vertical && ry > 0)
+        pulledPast_ = ScrollEnd::top;
+    else if (cfg_.vertical && ry < minY())
+        pulledPast_ = ScrollEnd::bottom;
+    else if (cfg_.horizontal && rx > 0)
+        pulledPast_ = ScrollEnd::left;
+    else if (cfg_.horizontal && rx < minX())
+        pulledPast_ = ScrollEnd::right;
+    else
+        pulledPast_.reset();
     const float nx = giveAtEnds(rx, minX(), 0, cfg_.bounce);
     const float ny = giveAtEnds(ry, minY(), 0, cfg_.bounce);
     moveContent(nx, ny);
@@ -211,7 +216,10 @@ void Scroller::reportEnd(ScrollEnd end) {
     se.limitReached = true;
     se.end = end;
     // The way the content was moving when it met that end.
-    se.direction = end == ScrollEnd::top ? "down" : end == ScrollEnd::bottom ? "up" : end == ScrollEnd::left ? "right" : "left";
+    se.direction = end == ScrollEnd::top      ? "down"
+                   : end == ScrollEnd::bottom ? "up"
+                   : end == ScrollEnd::left   ? "right"
+                                              : "left";
     emit(se);
 }
 
@@ -255,7 +263,8 @@ void Scroller::tick() {
         vx_ *= brake;
         vy_ *= brake;
         const float over = std::max({cx_ - 0, minX() - cx_, cy_ - 0, minY() - cy_});
-        if ((std::fabs(vx_) < kMinSpeed && std::fabs(vy_) < kMinSpeed) || over > 0.15f * std::max(cfg_.width, cfg_.height))
+        if ((std::fabs(vx_) < kMinSpeed && std::fabs(vy_) < kMinSpeed) ||
+            over > 0.15f * std::max(cfg_.width, cfg_.height))
             startTween(std::clamp(cx_, minX(), 0.0f), std::clamp(cy_, minY(), 0.0f), kBounceMs);
         return;
     }

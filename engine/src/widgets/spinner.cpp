@@ -27,7 +27,8 @@ Spinner::~Spinner() { scope_.end(); }
 void Spinner::start() {
     if (timer_) return;
     timer_ = engine_.timers().schedule(
-        opts_.incrementEvery, [this] { face_->setRotation(std::fmod(face_->rotation() + opts_.deltaAngle, 360.0f)); }, scope_, 0);
+        opts_.incrementEvery, [this] { face_->setRotation(std::fmod(face_->rotation() + opts_.deltaAngle, 360.0f)); },
+        scope_, 0);
 }
 
 void Spinner::stop() {

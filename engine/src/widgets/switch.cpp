@@ -5,7 +5,8 @@
 
 namespace engine {
 
-Switch::Switch(Engine& engine, SwitchOptions opts) : engine_(engine), opts_(std::move(opts)), on_(opts_.initialSwitchState) {
+Switch::Switch(Engine& engine, SwitchOptions opts)
+    : engine_(engine), opts_(std::move(opts)), on_(opts_.initialSwitchState) {
     if (!opts_.onFile.empty() && !opts_.offFile.empty()) {
         onLook_ = engine_.addImage(this, opts_.onFile, opts_.width, opts_.height, opts_.base);
         offLook_ = engine_.addImage(this, opts_.offFile, opts_.width, opts_.height, opts_.base);

@@ -31,8 +31,10 @@ SystemUi::SystemUi(Engine& engine) : engine_(engine), alive_(std::make_shared<bo
     alertLayer_ = addGroup(layer_.get());
     alerts_ = std::make_unique<Alerts>(engine_, *alertLayer_);
     engine_.addPlatformListener([this](const PlatformEvent& ev) { return onPlatformEvent(ev); }, scope_);
-    engine_.addFrameHook(FramePhase::input, [this] { dropRemovedFocus(); }, scope_);
-    engine_.addFrameHook(FramePhase::frameListeners, [this] { keepOnTop(); }, scope_);
+    engine_.addFrameHook(
+        FramePhase::input, [this] { dropRemovedFocus(); }, scope_);
+    engine_.addFrameHook(
+        FramePhase::frameListeners, [this] { keepOnTop(); }, scope_);
 }
 
 SystemUi::~SystemUi() {
@@ -53,15 +55,19 @@ void SystemUi::keepOnTop() {
     const auto& kids = top.children();
     const std::size_t n = kids.size(), tail = sheets.size() + 1;
     bool inPlace = n >= tail && kids[n - tail] == layer_;
-    for (std::size_t i = 0; inPlace && i < sheets.size(); ++i) inPlace = kids[n - sheets.size() + i] == sheets[i];
+    for (std::size_t i = 0; inPlace && i < sheets.size(); ++i)
+        inPlace = kids[n - sheets.size() + i] == sheets[i];
     if (inPlace) return;
     top.raise(layer_);
-    for (const auto& s : sheets) top.raise(s);
+    for (const auto& s : sheets)
+        top.raise(s);
 }
 
 void SystemUi::setActivityIndicator(bool on) {
-    if (on) indicator_->show();
-    else indicator_->hide();
+    if (on)
+        indicator_->show();
+    else
+        indicator_->hide();
     keepOnTop();
 }
 
@@ -133,7 +139,8 @@ void SystemUi::exitApp() {
 nlohmann::json SystemUi::describe() const {
     nlohmann::json j;
     nlohmann::json alerts = nlohmann::json::array();
-    for (const auto& a : alerts_->all()) alerts.push_back({{"title", a.title}, {"text", a.text}, {"buttons", a.buttons}});
+    for (const auto& a : alerts_->all())
+        alerts.push_back({{"title", a.title}, {"text", a.text}, {"buttons", a.buttons}});
     j["alerts"] = std::move(alerts);
     j["activityIndicator"] = indicator_->shown();
     if (TextField* f = keyboardFocus()) {

@@ -25,7 +25,8 @@ ScrollerConfig scrollerOf(const TableViewOptions& o) {
 }
 } // namespace
 
-TableView::TableView(Engine& engine, TableViewOptions opts) : Scroller(engine, scrollerOf(opts)), opts_(std::move(opts)) {}
+TableView::TableView(Engine& engine, TableViewOptions opts)
+    : Scroller(engine, scrollerOf(opts)), opts_(std::move(opts)) {}
 
 void TableView::insertRow(TableRowOptions row) {
     Row r;
@@ -39,7 +40,8 @@ void TableView::insertRow(TableRowOptions row) {
 }
 
 void TableView::deleteAllRows() {
-    for (Slot& s : slots_) s.view->removeSelf();
+    for (Slot& s : slots_)
+        s.view->removeSelf();
     slots_.clear();
     rows_.clear();
     total_ = 0;
@@ -84,7 +86,8 @@ void TableView::layoutRows() {
     for (Slot& s : slots_) {
         if (s.row != 0 && (s.row < first || s.row > last)) {
             // Leaves the view: emptied for reuse.
-            while (s.custom->numChildren() > 0) s.custom->remove(s.custom->numChildren() - 1);
+            while (s.custom->numChildren() > 0)
+                s.custom->remove(s.custom->numChildren() - 1);
             s.view->setVisible(false);
             if (pressed_ == s.row) pressed_ = 0;
             s.row = 0;

@@ -19,19 +19,22 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::size_t nextBoundary(const std::string& s, std::size_t i) {
     if (i >= s.size()) return s.size();
     ++i;
-    while (i < s.size() && continuation(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && continuation(static_cast<unsigned char>(s[i])))
+        ++i;
     return i;
 }
 std::size_t prevBoundary(const std::string& s, std::size_t i) {
     if (i == 0) return 0;
     i = std::min(i, s.size()) - 1;
-    while (i > 0 && continuation(static_cast<unsigned char>(s[i]))) --i;
+    while (i > 0 && continuation(static_cast<unsigned char>(s[i])))
+        --i;
     return i;
 }
 // Clamps a byte offset onto a character boundary.
 std::size_t boundaryAt(const std::string& s, std::size_t i) {
     i = std::min(i, s.size());
-    while (i > 0 && i < s.size() && continuation(static_cast<unsigned char>(s[i]))) --i;
+    while (i > 0 && i < s.size() && continuation(static_cast<unsigned char>(s[i])))
+        --i;
     return i;
 }
 } // namespace
@@ -97,7 +100,8 @@ const std::string& TextField::shownText() const { return shownCache_; }
 std::string TextField::display(const std::string& s) const {
     if (!opts_.isSecure) return s;
     std::string out;
-    for (std::size_t i = 0; i < s.size(); i = nextBoundary(s, i)) out += kBullet;
+    for (std::size_t i = 0; i < s.size(); i = nextBoundary(s, i))
+        out += kBullet;
     return out;
 }
 
@@ -163,8 +167,10 @@ void TextField::pressKey(const std::string& name) {
     const bool hasSelection = selectionStart() != selectionEnd();
     if (name == "backspace" || name == "delete") {
         if (!hasSelection) {
-            if (name == "backspace") anchor_ = prevBoundary(text_, caret_);
-            else anchor_ = nextBoundary(text_, caret_);
+            if (name == "backspace")
+                anchor_ = prevBoundary(text_, caret_);
+            else
+                anchor_ = nextBoundary(text_, caret_);
         }
         replaceSelection("");
     } else if (name == "left") {

@@ -28,10 +28,10 @@ struct TempFiles {
 
 TEST(LaunchOptions, GoodLinesSetEveryOption) {
     TempFiles t;
-    auto r = parseLaunchOptions({"--headless", "--script", t.p("a.plk"), "--settings=" + t.p("s.json"),
-                                 "--documents", t.p("docs"), "--resources", t.p("res"), "--platform",
-                                 "Mac OS X", "--screen", "750x1334", "--seed", "42", "--open-url",
-                                 "plinkora://3", "--launch-notification", R"({"alert":"hola"})", "--offline"});
+    auto r = parseLaunchOptions({"--headless", "--script", t.p("a.plk"), "--settings=" + t.p("s.json"), "--documents",
+                                 t.p("docs"), "--resources", t.p("res"), "--platform", "Mac OS X", "--screen",
+                                 "750x1334", "--seed", "42", "--open-url", "plinkora://3", "--launch-notification",
+                                 R"({"alert":"hola"})", "--offline"});
     ASSERT_TRUE(r.options) << r.error;
     const LaunchOptions& o = *r.options;
     EXPECT_TRUE(o.headless);

@@ -4,8 +4,8 @@
 #include "engine/scenes.hpp"
 #include "engine/script_runner.hpp"
 
-#include <SDL_image.h>
 #include "engine_test/temp_folder.hpp"
+#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ SceneOptions opts(std::string effect, std::int64_t time, bool modal = false) {
 }
 
 // A labelled button: a group with a rectangle and a text, answering on "ended".
-void putButton(Scene& s, const std::string& name, const std::string& label, float y,
-               std::function<void()> onTap) {
+void putButton(Scene& s, const std::string& name, const std::string& label, float y, std::function<void()> onTap) {
     auto g = addGroup(&s.view());
     g->setName(name);
     addRect(g.get(), 160, y, 160, 40)->setFill(0.3f, 0.3f, 0.3f);
@@ -85,8 +84,7 @@ struct Harness {
     int secretTaps = 0;
 
     Harness()
-        : runner(engine, scenes,
-                 ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
+        : runner(engine, scenes, ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
         scenes.registerScene("test/menu", [this] {
             return std::make_unique<TestScene>([this](TestScene& s) {
                 fullScreen(s, 0, 0, 1);
@@ -123,8 +121,7 @@ struct Harness {
     }
 
     bool reported(const std::string& prefix) const {
-        return std::any_of(report.begin(), report.end(),
-                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(report.begin(), report.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 };
 
@@ -145,12 +142,10 @@ TEST(ScriptRunner, JourneyBetweenTwoScenesWithAnOverlayAndAMidEffectScreenshot) 
     Harness h;
     int probes = 0;
     // Later modules add commands the same way.
-    h.runner.commands().registerCommand(
-        "probe effect", "probe effect", [&](Automation& au, const CommandArgs&) {
-            ++probes;
-            return au.scenes().effectRunning() ? StepResult::pass()
-                                               : StepResult::fail("no effect is running");
-        });
+    h.runner.commands().registerCommand("probe effect", "probe effect", [&](Automation& au, const CommandArgs&) {
+        ++probes;
+        return au.scenes().effectRunning() ? StepResult::pass() : StepResult::fail("no effect is running");
+    });
     const std::string script = R"(# journey
 wait-for scene test/menu
 expect text MENU
@@ -213,16 +208,14 @@ TEST(ScriptRunner, FailuresAreReportedWithTheirLineAndTheRunGoesOn) {
          "0 passed, 1 failed", "test/menu"},
         {"a modal overlay covers the button",
          "tap JUGAR\nwait-for scene test/game\ntap PAUSA\nwait-for overlay test/pause\ntap PAUSA\n",
-         "line 5: tap PAUSA: \"PAUSA\" is covered by the modal overlay test/pause", "4 passed, 1 failed",
-         "test/game"},
+         "line 5: tap PAUSA: \"PAUSA\" is covered by the modal overlay test/pause", "4 passed, 1 failed", "test/game"},
         {"input is blocked during an effect", "tap JUGAR\ntap GAME\n",
          "line 2: tap GAME: input is blocked while a scene effect runs", "1 passed, 1 failed", "test/game"},
         {"a wait that times out", "wait-for text NUNCA 100\nexpect text MENU\n",
          "line 1: wait-for text NUNCA 100: no shown text \"NUNCA\"", "1 passed, 1 failed", "test/menu"},
         {"a listener that throws fails its line", "tap ROTO\n",
          "line 1: tap ROTO: a listener failed:", "0 passed, 1 failed", "test/menu"},
-        {"unparsable lines stop the script before it runs",
-         "tap JUGAR\nwait soon\n\nfly away\ntap X 3 \"open\n",
+        {"unparsable lines stop the script before it runs", "tap JUGAR\nwait soon\n\nfly away\ntap X 3 \"open\n",
          "line 2: cannot parse \"wait soon\": not a time in ms: soon", "0 passed, 3 failed", "test/menu"},
     };
     for (const auto& c : cases) {
@@ -281,8 +274,8 @@ TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
     area->setName("hidden_area");
     area->setVisible(false);
     area->setHitTestable(true);
-    area->addTouchListener(
-        [&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; }, owner);
+    area->addTouchListener([&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; },
+                           owner);
 
     ScriptSummary s = h.runner.runText("dump out/d.json\ntap hidden_area\nexpect no-text OCULTO\n");
     EXPECT_EQ(s.failed, 0);
@@ -313,16 +306,20 @@ TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
     Harness h;
     std::vector<std::string> seen;
     auto pad = addRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
-    pad->addTouchListener([&](const TouchEvent& e) {
-        seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) +
-                       "," + std::to_string(static_cast<int>(e.y)));
-        return true;
-    }, owner);
-    h.engine.addPlatformListener([&](const PlatformEvent& e) {
-        static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
-        seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
-        return true;
-    }, owner);
+    pad->addTouchListener(
+        [&](const TouchEvent& e) {
+            seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) + "," +
+                           std::to_string(static_cast<int>(e.y)));
+            return true;
+        },
+        owner);
+    h.engine.addPlatformListener(
+        [&](const PlatformEvent& e) {
+            static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
+            seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
+            return true;
+        },
+        owner);
     ScriptSummary s = h.runner.runText(
         "touch began 10 480\ntouch ended 12 481\ndrag 20 500 120 500 100\nkey back\napp suspend\napp resume\n"
         "app open-url plinkora://2\ntap 160 520\n");
@@ -333,10 +330,9 @@ TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
     EXPECT_EQ(seen[2], "began 20,500");
     // One move a frame over 100 ms (3 frames), the last on the end point.
     const std::vector<std::string> tail(seen.begin() + 3, seen.end());
-    EXPECT_EQ(tail,
-              (std::vector<std::string>{"moved 53,500", "moved 87,500", "moved 120,500", "ended 120,500",
-                                        "key backdown", "key backup", "suspend ", "resume ",
-                                        "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"moved 53,500", "moved 87,500", "moved 120,500", "ended 120,500",
+                                              "key backdown", "key backup", "suspend ", "resume ",
+                                              "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
 }
 
 } // namespace

@@ -45,13 +45,14 @@ TEST(Variants, NamesByContentScale) {
         {"images/a.png", 2, {"images/a@2x.png", "images/a.png"}},
         {"images/a.png", 3.5f, {"images/a@2x.png", "images/a.png"}},
         {"images/a.png", 4, {"images/a-568h@2x.png", "images/a@2x.png", "images/a.png"}},
-        {"images/b@2x.png", 4, {"images/b@2x.png"}},          // already carries a variant
+        {"images/b@2x.png", 4, {"images/b@2x.png"}}, // already carries a variant
         {"images/c@4x.png", 2, {"images/c@4x.png"}},
         {"images/d-568h@2x.png", 2, {"images/d-568h@2x.png"}},
-        {"fondo", 2, {"fondo@2x", "fondo"}},                   // no extension
+        {"fondo", 2, {"fondo@2x", "fondo"}}, // no extension
         {"dir.v2/e.jpg", 2, {"dir.v2/e@2x.jpg", "dir.v2/e.jpg"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::variantCandidates(c.name, c.scale), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::variantCandidates(c.name, c.scale), c.expected) << c.name;
 }
 
 TEST(Tree, InsertionOrderRaiseLowerAndMoves) {
@@ -61,7 +62,8 @@ TEST(Tree, InsertionOrderRaiseLowerAndMoves) {
     auto c = engine::addRect(g.get(), 0, 0, 1, 1);
     auto order = [&] {
         std::string s;
-        for (auto& ch : g->children()) s += ch == a ? "a" : ch == b ? "b" : "c";
+        for (auto& ch : g->children())
+            s += ch == a ? "a" : ch == b ? "b" : "c";
         return s;
     };
     EXPECT_EQ(order(), "abc");
@@ -77,7 +79,7 @@ TEST(Tree, InsertionOrderRaiseLowerAndMoves) {
     EXPECT_EQ(b->parent(), other.get());
     other->insert(other); // refused: an object cannot contain itself
     g->insert(other);
-    other->insert(g);     // refused: a cycle
+    other->insert(g); // refused: a cycle
     EXPECT_EQ(g->parent(), nullptr);
 }
 

@@ -1,14 +1,14 @@
 // Headless rendering read back from screenshots (a few known pixels), pictures and
 // their variants, masks, sprites, and the text cache.
 #include "engine/engine.hpp"
-#include "engine/scope.hpp"
 #include "engine/log.hpp"
+#include "engine/scope.hpp"
 
 #include "../../src/core/internal.hpp"
 
-#include <SDL_image.h>
 #include "engine_test/log_capture.hpp"
 #include "engine_test/temp_folder.hpp"
+#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ void writePng(const fs::path& p, int w, int h, const std::function<Uint32(int, i
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = paint(x, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = paint(x, y);
     }
     ASSERT_EQ(IMG_SavePNG(s, p.c_str()), 0);
     SDL_FreeSurface(s);
@@ -63,8 +64,8 @@ struct Shot {
 ::testing::AssertionResult near(Rgba got, Rgba want, int tol = 6) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got.r << "," << got.g << "," << got.b << " want " << want.r
-                                         << "," << want.g << "," << want.b;
+    return ::testing::AssertionFailure() << "got " << got.r << "," << got.g << "," << got.b << " want " << want.r << ","
+                                         << want.g << "," << want.b;
 }
 
 struct RenderFixture : ::testing::Test {
@@ -254,7 +255,7 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
     writePng(root / "res/mask.png", 20, 20, [](int x, int) { return x < 10 ? 0xffffffffu : 0xff000000u; });
     engine::Engine e(config());
     auto img = e.addImage(&e.stage(), "white.png", 40, 40);
-    img->setPosition(100, 100); // 80..120
+    img->setPosition(100, 100);                          // 80..120
     ASSERT_TRUE(e.setImageMask(*img, "mask.png", 1, 1)); // mask is 20 units wide: 90..110 shows left half
     EXPECT_FALSE(e.setImageMask(*img, "nomask.png"));
     ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
@@ -335,12 +336,14 @@ TEST_F(RenderFixture, SpriteRemovedInsideItsEndedEvent) {
     auto sp = e.addSprite(&e.stage(), e.loadImageSheet("sheet.png", grid), {{"plop", {}, 1, 2, 100, 1}});
     std::weak_ptr<engine::Sprite> weak = sp;
     int ended = 0;
-    sp->addSpriteListener([&](const engine::SpriteEvent& ev) {
-        if (ev.phase == "ended") {
-            ++ended;
-            ev.target->removeSelf();
-        }
-    }, owner);
+    sp->addSpriteListener(
+        [&](const engine::SpriteEvent& ev) {
+            if (ev.phase == "ended") {
+                ++ended;
+                ev.target->removeSelf();
+            }
+        },
+        owner);
     sp->play();
     sp.reset();
     e.advance(500);

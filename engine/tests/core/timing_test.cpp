@@ -45,12 +45,17 @@ TEST(FrameClock, PhasesRunInOrder) {
     Engine e(headless());
     std::string order;
     using P = engine::FramePhase;
-    e.addFrameHook(P::physics, [&] { order += "P"; }, owner);
-    e.addFrameHook(P::network, [&] { order += "N"; }, owner);
-    e.addFrameHook(P::render, [&] { order += "R"; }, owner);
-    e.addFrameHook(P::input, [&] { order += "I"; }, owner);
+    e.addFrameHook(
+        P::physics, [&] { order += "P"; }, owner);
+    e.addFrameHook(
+        P::network, [&] { order += "N"; }, owner);
+    e.addFrameHook(
+        P::render, [&] { order += "R"; }, owner);
+    e.addFrameHook(
+        P::input, [&] { order += "I"; }, owner);
     e.addFrameListener([&] { order += "E"; }, owner);
-    e.timers().schedule(0, [&] { order += "T"; }, owner);
+    e.timers().schedule(
+        0, [&] { order += "T"; }, owner);
     auto box = engine::addRect(&e.stage(), 0, 0, 1, 1);
     TransitionParams p;
     p.time = 10;
@@ -71,10 +76,10 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
     const std::vector<Case> cases = {
         {1000, 1, 60, {1000}},
         {1000, 3, 150, {1000, 2000, 3000}},
-        {100, 0, 12, {100, 200, 300, 400}},           // forever; 12 frames = 400 ms
-        {50, 0, 6, {67, 100, 167, 200}},              // at most once a frame, no drift
+        {100, 0, 12, {100, 200, 300, 400}}, // forever; 12 frames = 400 ms
+        {50, 0, 6, {67, 100, 167, 200}},    // at most once a frame, no drift
         {0, 2, 5, {33, 67}},
-        {150, 1, 3, {}},                              // not yet due after 100 ms
+        {150, 1, 3, {}}, // not yet due after 100 ms
     };
     for (const auto& c : cases) {
         Engine e(headless());
@@ -90,7 +95,8 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
             owner, c.iterations);
         e.runFrames(c.frames);
         EXPECT_EQ(times, c.expectedTimes) << "delay " << c.delay << " x" << c.iterations;
-        for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
     }
 }
 
@@ -99,7 +105,8 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     Engine e(headless());
     auto& t = e.timers();
     int a = 0, b = 0;
-    auto ida = t.schedule(100, [&] { ++a; }, owner, 1);
+    auto ida = t.schedule(
+        100, [&] { ++a; }, owner, 1);
     e.advance(200);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(t.active(ida));
@@ -107,13 +114,21 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     t.cancel(ida);
 
     engine::TimerId idb;
-    idb = t.schedule(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, owner, 0);
+    idb = t.schedule(
+        100,
+        [&] {
+            ++b;
+            t.cancel(idb);
+            t.cancel(idb);
+        },
+        owner, 0);
     e.advance(1000);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(t.count(), 0u);
 
     int c = 0;
-    auto idc = t.schedule(100, [&] { ++c; }, owner, 0);
+    auto idc = t.schedule(
+        100, [&] { ++c; }, owner, 0);
     e.advance(250);
     t.cancel(idc);
     e.advance(1000);
@@ -124,13 +139,14 @@ TEST(Timers, PauseKeepsTheRemainingTime) {
     engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
-    auto id = e.timers().schedule(300, [&] { at.push_back(e.clock().now()); }, owner, 1);
-    e.advance(100);                    // 100 elapsed, 200 remain
+    auto id = e.timers().schedule(
+        300, [&] { at.push_back(e.clock().now()); }, owner, 1);
+    e.advance(100); // 100 elapsed, 200 remain
     e.timers().pause(id);
     EXPECT_TRUE(e.timers().paused(id));
-    e.advance(1000);                   // paused: nothing
+    e.advance(1000); // paused: nothing
     EXPECT_TRUE(at.empty());
-    e.timers().resume(id);             // now 1100: due at 1300
+    e.timers().resume(id); // now 1100: due at 1300
     e.advance(400);
     EXPECT_EQ(at, (std::vector<std::int64_t>{1300}));
 }
@@ -139,10 +155,14 @@ TEST(Timers, TimerAddedByATimerWaitsForTheNextFrame) {
     engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
-    e.timers().schedule(33, [&] {
-        at.push_back(e.clock().now());
-        e.timers().schedule(0, [&] { at.push_back(e.clock().now()); }, owner);
-    }, owner);
+    e.timers().schedule(
+        33,
+        [&] {
+            at.push_back(e.clock().now());
+            e.timers().schedule(
+                0, [&] { at.push_back(e.clock().now()); }, owner);
+        },
+        owner);
     e.runFrames(3);
     EXPECT_EQ(at, (std::vector<std::int64_t>{33, 67}));
 }
@@ -341,7 +361,11 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
         TransitionParams back;
         back.time = 100;
         back.x = 0;
-        back.onComplete = [&](engine::DisplayObject& o) { ++completes; o.removeSelf(); o.removeSelf(); };
+        back.onComplete = [&](engine::DisplayObject& o) {
+            ++completes;
+            o.removeSelf();
+            o.removeSelf();
+        };
         e.transitions().to(r, back, owner);
     };
     e.transitions().to(r, p, owner);
@@ -371,11 +395,13 @@ TEST(EnterFrame, AddedListenersStartNextFrameAndMayRemoveThemselves) {
     Engine e(headless());
     std::vector<std::string> log;
     engine::ListenerId self;
-    self = e.addFrameListener([&] {
-        log.push_back("a");
-        e.removeFrameListener(self);
-        e.addFrameListener([&] { log.push_back("b"); }, owner);
-    }, owner);
+    self = e.addFrameListener(
+        [&] {
+            log.push_back("a");
+            e.removeFrameListener(self);
+            e.addFrameListener([&] { log.push_back("b"); }, owner);
+        },
+        owner);
     e.runFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
 }
@@ -387,9 +413,11 @@ TEST(Scope, EndingDropsEverythingItRegistered) {
     int timer = 0, frame = 0, done = 0, hook = 0, platform = 0, touch = 0;
     {
         engine::Scope s;
-        e.timers().schedule(100, [&] { ++timer; }, s, 0);
+        e.timers().schedule(
+            100, [&] { ++timer; }, s, 0);
         e.addFrameListener([&] { ++frame; }, s);
-        e.addFrameHook(engine::FramePhase::physics, [&] { ++hook; }, s);
+        e.addFrameHook(
+            engine::FramePhase::physics, [&] { ++hook; }, s);
         e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, s);
         r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, s);
         TransitionParams p;
@@ -421,7 +449,8 @@ TEST(Scope, OutlivingTheEngineIsHarmless) {
     engine::Scope s;
     {
         Engine e(headless());
-        e.timers().schedule(100, [] {}, s, 0);
+        e.timers().schedule(
+            100, [] {}, s, 0);
         e.addFrameListener([] {}, s);
         auto r = engine::addRect(&e.stage(), 0, 0, 1, 1);
         e.transitions().to(r, TransitionParams{}, s);
@@ -435,7 +464,8 @@ TEST(Listeners, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
     std::vector<std::string> lines;
     auto log = std::make_unique<engine::testing::LogCapture>(true);
     int after = 0;
-    e.timers().schedule(0, [] { throw std::runtime_error("boom"); }, owner);
+    e.timers().schedule(
+        0, [] { throw std::runtime_error("boom"); }, owner);
     e.addFrameListener([&] { ++after; }, owner);
     e.runFrames(2);
     lines = log->lines;

@@ -19,10 +19,12 @@ struct TouchFixture : ::testing::Test {
     std::vector<std::string> log;
     // A listener that records "<name>:<phase>" and takes the touch when `take`.
     void listen(const std::shared_ptr<engine::DisplayObject>& o, bool take) {
-        o->addTouchListener([this, take](const TouchEvent& ev) {
-            log.push_back(ev.target->name() + ":" + engine::touchPhaseName(ev.phase));
-            return take;
-        }, owner);
+        o->addTouchListener(
+            [this, take](const TouchEvent& ev) {
+                log.push_back(ev.target->name() + ":" + engine::touchPhaseName(ev.phase));
+                return take;
+            },
+            owner);
     }
 };
 
@@ -101,12 +103,14 @@ TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
     a->setName("a");
     auto b = engine::addRect(&e.stage(), 200, 50, 40, 40);
     b->setName("b");
-    a->addTouchListener([&](const TouchEvent& ev) {
-        log.push_back("a:" + std::string(engine::touchPhaseName(ev.phase)) + "@" + std::to_string(int(ev.x)) +
-                      "/" + std::to_string(int(ev.xStart)));
-        if (ev.phase == TouchPhase::began) e.setFocus(a->shared_from_this());
-        return true;
-    }, owner);
+    a->addTouchListener(
+        [&](const TouchEvent& ev) {
+            log.push_back("a:" + std::string(engine::touchPhaseName(ev.phase)) + "@" + std::to_string(int(ev.x)) + "/" +
+                          std::to_string(int(ev.xStart)));
+            if (ev.phase == TouchPhase::began) e.setFocus(a->shared_from_this());
+            return true;
+        },
+        owner);
     listen(b, true);
     e.injectTouch(TouchPhase::began, 50, 50);
     e.injectTouch(TouchPhase::moved, 200, 50);
@@ -146,14 +150,21 @@ TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
     auto r = engine::addRect(g.get(), 50, 50, 40, 40);
     std::weak_ptr<engine::DisplayObject> weak = r;
     int calls = 0;
-    r->addTouchListener([&](const TouchEvent& ev) {
-        ++calls;
-        ev.target->removeSelf();
-        ev.target->removeSelf();
-        g->removeSelf();
-        return false; // bubbling continues through the now-removed parents safely
-    }, owner);
-    g->addTouchListener([&](const TouchEvent&) { ++calls; return true; }, owner);
+    r->addTouchListener(
+        [&](const TouchEvent& ev) {
+            ++calls;
+            ev.target->removeSelf();
+            ev.target->removeSelf();
+            g->removeSelf();
+            return false; // bubbling continues through the now-removed parents safely
+        },
+        owner);
+    g->addTouchListener(
+        [&](const TouchEvent&) {
+            ++calls;
+            return true;
+        },
+        owner);
     r.reset();
     EXPECT_TRUE(e.injectTouch(TouchPhase::began, 50, 50));
     EXPECT_EQ(calls, 2);

@@ -4,9 +4,9 @@
 #include "engine/engine.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/temp_folder.hpp"
 #include <SDL.h>
 #include <SDL_image.h>
-#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +42,22 @@ TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
 
     std::vector<std::string> got;
     auto r = engine::addRect(&e.stage(), 160, 240, 100, 100);
-    r->addTouchListener([&](const engine::TouchEvent& ev) {
-        got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
-                      std::to_string(int(ev.y)));
-        return true;
-    }, owner);
-    e.addPlatformListener([&](const engine::PlatformEvent& ev) {
-        using T = engine::PlatformEvent::Type;
-        if (ev.type == T::key) got.push_back("key " + ev.name + " " + ev.phase);
-        if (ev.type == T::suspend) got.push_back("suspend");
-        if (ev.type == T::resume) got.push_back("resume");
-        return true;
-    }, owner);
+    r->addTouchListener(
+        [&](const engine::TouchEvent& ev) {
+            got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
+                          std::to_string(int(ev.y)));
+            return true;
+        },
+        owner);
+    e.addPlatformListener(
+        [&](const engine::PlatformEvent& ev) {
+            using T = engine::PlatformEvent::Type;
+            if (ev.type == T::key) got.push_back("key " + ev.name + " " + ev.phase);
+            if (ev.type == T::suspend) got.push_back("suspend");
+            if (ev.type == T::resume) got.push_back("resume");
+            return true;
+        },
+        owner);
 
     SDL_Event ev{};
     ev.type = SDL_MOUSEBUTTONDOWN;
@@ -164,7 +168,7 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     e.frame();
     EXPECT_EQ(shown->rasterCount(), 2);
     e.frame();
-    EXPECT_EQ(shown->rasterCount(), 2); // once per change of scale, not per frame
+    EXPECT_EQ(shown->rasterCount(), 2);    // once per change of scale, not per frame
     EXPECT_EQ(offStage->rasterCount(), 1); // rebuilt only when it is needed
     EXPECT_FLOAT_EQ(offStage->width(), refWidth);
     EXPECT_EQ(offStage->rasterCount(), 2);

@@ -114,16 +114,19 @@ TEST_F(World, EventsArriveAfterTheStepWithObjectsAlreadyMoved) {
     bool began = false, addedInside = false;
     float ballYAtEvent = 0;
     auto late = dot("late", 20, 20);
-    world.addCollisionListener(ball, [&](const CollisionEvent& e) {
-        if (e.phase != CollisionPhase::began) return;
-        began = true;
-        EXPECT_EQ(e.target, ball);
-        EXPECT_EQ(e.other, floor);
-        ballYAtEvent = ball->y();
-        // A world still inside its step would refuse both.
-        addedInside = world.addBody(late, BodyOptions::circle(5));
-        world.removeBody(*floor);
-    }, owner);
+    world.addCollisionListener(
+        ball,
+        [&](const CollisionEvent& e) {
+            if (e.phase != CollisionPhase::began) return;
+            began = true;
+            EXPECT_EQ(e.target, ball);
+            EXPECT_EQ(e.other, floor);
+            ballYAtEvent = ball->y();
+            // A world still inside its step would refuse both.
+            addedInside = world.addBody(late, BodyOptions::circle(5));
+            world.removeBody(*floor);
+        },
+        owner);
     for (int step = 0; !began && step < 120; ++step)
         world.step();
     ASSERT_TRUE(began);
@@ -155,11 +158,14 @@ TEST_F(World, RemovingAnObjectInsideAnEventCutsOffItsLaterEvents) {
         ASSERT_TRUE(world.addBody(b, BodyOptions::circle(10)));
         ASSERT_TRUE(world.addBody(c, BodyOptions::circle(10)));
         int bombCalls = 0;
-        world.addCollisionListener(bomb, [&, mode](const CollisionEvent& e) {
-            ++bombCalls;
-            if (mode == Removal::removeSelf) e.target->removeSelf();
-            if (mode == Removal::removeBody) world.removeBody(*e.target);
-        }, owner);
+        world.addCollisionListener(
+            bomb,
+            [&, mode](const CollisionEvent& e) {
+                ++bombCalls;
+                if (mode == Removal::removeSelf) e.target->removeSelf();
+                if (mode == Removal::removeBody) world.removeBody(*e.target);
+            },
+            owner);
         world.step();
         EXPECT_EQ(bombCalls, 1);
         // The bomb's own listener runs before the world's, so not even the contact that
@@ -183,10 +189,12 @@ TEST(PhysicsWorldLife, AListenerMayDestroyTheWorldMidDelivery) {
     for (auto& d : {a, b, c})
         ASSERT_TRUE(owned->addBody(d, BodyOptions::circle(10)));
     int calls = 0;
-    owned->addCollisionListener([&](const CollisionEvent&) {
-        ++calls;
-        owned.reset(); // the scene that owns it ends from inside its own collision
-    }, owner);
+    owned->addCollisionListener(
+        [&](const CollisionEvent&) {
+            ++calls;
+            owned.reset(); // the scene that owns it ends from inside its own collision
+        },
+        owner);
     owned->step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(owned, nullptr);

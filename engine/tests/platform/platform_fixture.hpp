@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/engine.hpp"
-#include "engine/tcp_probe.hpp"
 #include "engine/log.hpp"
+#include "engine/tcp_probe.hpp"
 #include "engine_test/log_capture.hpp"
 #include "engine_test/temp_folder.hpp"
 
@@ -53,9 +53,7 @@ class LoopbackStub {
         thread_.join();
     }
     int port() const { return port_; }
-    std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
   private:
     httplib::Server server_;

@@ -100,8 +100,7 @@ TEST_F(Push, FakeRecordsRegistrationsAndDeliversNotifications) {
     push.registerForNotifications(PushRegistration{"100000000001", {"badge", "sound", "alert"}});
     ASSERT_EQ(push.registrations().size(), 1u);
     EXPECT_EQ(push.registrations()[0].senderNumber, "100000000001");
-    EXPECT_EQ(push.registrations()[0].notificationTypes,
-              (std::vector<std::string>{"badge", "sound", "alert"}));
+    EXPECT_EQ(push.registrations()[0].notificationTypes, (std::vector<std::string>{"badge", "sound", "alert"}));
     EXPECT_TRUE(push.registered());
 
     push.deliverNotification("local", {{"alert", "a"}});

@@ -107,9 +107,10 @@ TEST(JsonUtil, BareOrQuotedComparison) {
 
 TEST(JsonUtil, DecodeYieldsNothingForTextThatIsNotJson) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"{\"lives\":3}", true}, {"[]", true},        {"500", true},   {"\"x\"", true},  {" null ", true},
-        {"", false},             {"<html>", false},   {"{", false},    {"Invalid", false}, {"{} x", false},
-        {"{'a':1}", false},      {"\xff\xfe", false}, {"NaN", false},
+        {"{\"lives\":3}", true}, {"[]", true},    {"500", true},      {"\"x\"", true},
+        {" null ", true},        {"", false},     {"<html>", false},  {"{", false},
+        {"Invalid", false},      {"{} x", false}, {"{'a':1}", false}, {"\xff\xfe", false},
+        {"NaN", false},
     };
     for (const auto& [text, ok] : cases) {
         EXPECT_EQ(engine::decodeJson(text).has_value(), ok) << text;
@@ -119,10 +120,12 @@ TEST(JsonUtil, DecodeYieldsNothingForTextThatIsNotJson) {
 
 TEST(JsonUtil, WholeNumbersWrittenWithoutADecimalPoint) {
     const std::vector<std::pair<double, std::string>> numbers = {
-        {0, "0"},        {5, "5"},       {-13, "-13"},         {7.5, "7.5"},   {3.75, "3.75"},
-        {1e15, "1000000000000000"}, {0.1, "0.1"}, {-0.0, "0"}, {2.0 / 3.0, "0.66666666666667"},
+        {0, "0"},     {5, "5"},       {-13, "-13"},
+        {7.5, "7.5"}, {3.75, "3.75"}, {1e15, "1000000000000000"},
+        {0.1, "0.1"}, {-0.0, "0"},    {2.0 / 3.0, "0.66666666666667"},
     };
-    for (const auto& [x, text] : numbers) EXPECT_EQ(engine::numberText(x), text) << x;
+    for (const auto& [x, text] : numbers)
+        EXPECT_EQ(engine::numberText(x), text) << x;
 
     ordered_json doc;
     doc["z"] = 5.0;

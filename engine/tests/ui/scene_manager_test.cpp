@@ -118,7 +118,7 @@ TEST(SceneManager, HandlerOrder) {
          [](SceneManager& m) {
              m.changeScene("b");
              m.unloadScene("a"); // again: idempotent
-             m.changeScene("a");   // a fresh instance
+             m.changeScene("a"); // a fresh instance
          },
          {"a----->hide will", "b----->create", "b----->show will", "a----->hide did", "b----->show did",
           "a----->destroy", "b----->hide will", "a----->create", "a----->show will", "b----->hide did",
@@ -203,8 +203,7 @@ TEST(SceneManager, UnknownIdsAndEffectsAreLoggedNotFatal) {
     f.scenes.changeScene("b", opts("spin", 500));
     EXPECT_EQ(f.scenes.currentSceneId(), "b");
     EXPECT_FALSE(f.scenes.busy()); // no effect: done at once
-    EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), "unknown scene effect: spin (none used)"),
-              f.lines.end());
+    EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), "unknown scene effect: spin (none used)"), f.lines.end());
 }
 
 // Frames happen at round(k * 1000 / 30) ms; a 600 ms change ends at frame 18 (600 ms).
@@ -246,9 +245,8 @@ TEST(SceneManager, EffectsAreDrawnAndEndAtTheirFrame) {
         EXPECT_EQ(f.lifecycle().back(), "b----->show will");
         f.engine.runFrames(1);
         EXPECT_FALSE(f.scenes.effectRunning());
-        EXPECT_EQ(f.lifecycle(),
-                  (std::vector<std::string>{"a----->hide will", "b----->create", "b----->show will",
-                                            "a----->hide did", "b----->show did"}));
+        EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"a----->hide will", "b----->create", "b----->show will",
+                                                           "a----->hide did", "b----->show did"}));
         EXPECT_TRUE(out.removed()); // the old view left the stage
         EXPECT_FLOAT_EQ(in.alpha(), 1);
         EXPECT_FLOAT_EQ(in.x(), 0);
@@ -267,8 +265,7 @@ TEST(SceneManager, OverlayCloseRunsHideWillAtTheStartOfItsFade) {
     f.engine.runFrames(8);
     EXPECT_EQ(f.scenes.overlayId(), "o1");
     f.engine.runFrames(1); // 300 ms
-    EXPECT_EQ(f.lifecycle(),
-              (std::vector<std::string>{"o1----->hide will", "o1----->hide did", "o1----->destroy"}));
+    EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"o1----->hide will", "o1----->hide did", "o1----->destroy"}));
     EXPECT_EQ(f.scenes.overlayId(), "");
 }
 
@@ -371,9 +368,8 @@ TEST(SceneManager, SceneMayUnloadItselfFromItsOwnTouchListener) {
     EXPECT_EQ(f.scenes.currentSceneId(), "b");
     EXPECT_FALSE(f.scenes.isLoaded("a"));
     f.engine.runFrames(1);
-    EXPECT_EQ(f.lifecycle(),
-              (std::vector<std::string>{"a----->hide will", "a----->hide did", "a----->destroy",
-                                        "b----->create", "b----->show will", "b----->show did"}));
+    EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"a----->hide will", "a----->hide did", "a----->destroy",
+                                                       "b----->create", "b----->show will", "b----->show did"}));
 }
 
 TEST(SceneManager, HandlerThatThrowsIsLoggedAndTheChangeGoesOn) {

@@ -44,10 +44,12 @@ TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
         scenes.registerScene("round", [&] { return std::make_unique<BackSwallower>(seen); });
         scenes.registerScene("list", [&] { return std::make_unique<Scene>(); });
         std::vector<std::string> appWide;
-        engine.addPlatformListener([&](const PlatformEvent& ev) {
-            appWide.push_back(ev.phase);
-            return false;
-        }, owner);
+        engine.addPlatformListener(
+            [&](const PlatformEvent& ev) {
+                appWide.push_back(ev.phase);
+                return false;
+            },
+            owner);
 
         scenes.changeScene("round");
         EXPECT_FALSE(engine.injectPlatformEvent(key("down")));

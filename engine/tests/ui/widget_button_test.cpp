@@ -46,17 +46,24 @@ TEST_F(ButtonTest, PressReleaseAndLeaving) {
          {{TouchPhase::began, 160, 200}, {TouchPhase::moved, 160, 260}, {TouchPhase::ended, 160, 260}},
          {"began", "press", "moved", "cancelled"}},
         {"leaves and comes back",
-         {{TouchPhase::began, 160, 200}, {TouchPhase::moved, 300, 200}, {TouchPhase::moved, 170, 205},
+         {{TouchPhase::began, 160, 200},
+          {TouchPhase::moved, 300, 200},
+          {TouchPhase::moved, 170, 205},
           {TouchPhase::ended, 170, 205}},
          {"began", "press", "moved", "moved", "ended", "release"}},
-        {"cancelled", {{TouchPhase::began, 160, 200}, {TouchPhase::cancelled, 160, 200}}, {"began", "press", "cancelled"}},
-        {"begins elsewhere", {{TouchPhase::began, 20, 20}, {TouchPhase::moved, 160, 200}, {TouchPhase::ended, 160, 200}}, {}},
+        {"cancelled",
+         {{TouchPhase::began, 160, 200}, {TouchPhase::cancelled, 160, 200}},
+         {"began", "press", "cancelled"}},
+        {"begins elsewhere",
+         {{TouchPhase::began, 20, 20}, {TouchPhase::moved, 160, 200}, {TouchPhase::ended, 160, 200}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
         auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
-        for (const auto& s : c.steps) touch(s.phase, s.x, s.y);
+        for (const auto& s : c.steps)
+            touch(s.phase, s.x, s.y);
         EXPECT_EQ(r.log, c.expected);
         EXPECT_FALSE(b->isPressed());
         b->removeSelf();

@@ -11,7 +11,7 @@ using widget_test::WidgetTest;
 namespace {
 
 class Host final : public Automation {
-public:
+  public:
     Host(Engine& e, SceneManager& s) : e_(e), s_(s) {}
     Engine& engine() override { return e_; }
     SceneManager& scenes() override { return s_; }
@@ -47,7 +47,7 @@ public:
     }
     std::map<std::string, std::function<nlohmann::json()>> sections;
 
-private:
+  private:
     Engine& e_;
     SceneManager& s_;
     CommandRegistry reg_;
@@ -90,10 +90,14 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
 TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
     engine::Scope owner;
     std::string pressed;
-    e->timers().schedule(500, [&] {
-        ui->showAlert("¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
-                      [&](const AlertEvent& ev) { pressed = ev.button; }, owner);
-    }, owner);
+    e->timers().schedule(
+        500,
+        [&] {
+            ui->showAlert(
+                "¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
+                [&](const AlertEvent& ev) { pressed = ev.button; }, owner);
+        },
+        owner);
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "no alert is up");
     EXPECT_EQ(host->run("wait-for alert ¡Aviso Importante! 1000"), "");
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "");

@@ -119,7 +119,8 @@ TEST_F(ListTest, ClearedRebuiltAndBackToTheTop) {
     EXPECT_EQ(t->builtRowCount(), 0);
     EXPECT_EQ(t->contentY(), 0);
     rendered.clear();
-    for (int i = 0; i < 3; ++i) t->insertRow({});
+    for (int i = 0; i < 3; ++i)
+        t->insertRow({});
     EXPECT_EQ(rendered, (std::vector<int>{1, 2, 3}));
     t->scrollToPosition(std::nullopt, -50.0f);
     EXPECT_EQ(t->contentY(), 0); // shorter than the view: nothing to scroll
@@ -210,7 +211,8 @@ TEST_F(ListTest, AListenerMayRemoveTheListWhenAnEndIsReached) {
         if (auto t = seen.lock(); t && ev.limitReached) t->removeSelf();
     };
     auto t = addTableView(*e, &e->stage(), o);
-    for (int i = 0; i < 20; ++i) t->insertRow({});
+    for (int i = 0; i < 20; ++i)
+        t->insertRow({});
     seen = t;
     t->scrollToPosition(std::nullopt, -100.0f);
     dragTo(160, 20, 160, 110, 3); // a flick that reaches the top on its own

@@ -66,9 +66,10 @@ TEST_F(SystemUiTest, AlertsShowOneAfterAnotherAndReportTheButton) {
 
 TEST_F(SystemUiTest, ACompletionMayRaiseTheNextAlert) {
     engine::Scope owner;
-    ui->showAlert("Primero", "", {"OK"}, [this, &owner](const AlertEvent&) {
-        ui->showAlert("Encadenado", "", {"OK"}, record("chained"), owner);
-    }, owner);
+    ui->showAlert(
+        "Primero", "", {"OK"},
+        [this, &owner](const AlertEvent&) { ui->showAlert("Encadenado", "", {"OK"}, record("chained"), owner); },
+        owner);
     ui->showAlert("Segundo", "", {"OK"}, record("second"), owner);
     ui->alerts().press("OK");
     EXPECT_EQ(ui->alerts().current()->title, "Segundo");
@@ -131,7 +132,8 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
     engine::Scope owner;
     int floorTouches = 0, keys = 0;
     auto floor = addRect(&e->stage(), 160, 284, 320, 568);
-    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; }, owner);
+    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; },
+                            owner);
     e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; }, owner);
     ui->setActivityIndicator(true);
     EXPECT_TRUE(ui->activityIndicatorShown());
@@ -162,7 +164,8 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
     e->topLayer().insert(sheet);
     int sheetTouches = 0;
     auto face = addRect(sheet.get(), 160, 284, 320, 568);
-    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; }, owner);
+    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; },
+                           owner);
     ui->setActivityIndicator(true);
     ui->showAlert("Error", "", {"OK"}, {}, owner);
     auto later = std::make_shared<SystemSheet>();
@@ -186,7 +189,8 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
 TEST_F(SystemUiTest, TimersRunUnderAnAlert) {
     engine::Scope owner;
     int fired = 0;
-    e->timers().schedule(100, [&] { ++fired; }, owner, 0);
+    e->timers().schedule(
+        100, [&] { ++fired; }, owner, 0);
     ui->showAlert("Aviso", "", {"OK"}, {}, owner);
     e->advance(1000);
     EXPECT_GE(fired, 9);

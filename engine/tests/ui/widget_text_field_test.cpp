@@ -47,7 +47,8 @@ TEST_F(TextFieldTest, EventsInOrderWithByteLengths) {
     auto f = make(o);
     tap(160, 200);
     EXPECT_EQ(ui->keyboardFocus(), f.get());
-    for (const char* c : {"P", "e", "ñ", "a"}) type(c);
+    for (const char* c : {"P", "e", "ñ", "a"})
+        type(c);
     key("enter");
     ui->setKeyboardFocus(nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"began::0", "editing:P:1", "editing:Pe:2", "editing:Peñ:4",
@@ -82,7 +83,8 @@ TEST_F(TextFieldTest, MaskedFieldsDrawBulletsOnly) {
     type("clave1");
     EXPECT_EQ(f->getText(), "clave1");
     std::string bullets;
-    for (int i = 0; i < 6; ++i) bullets += "\xE2\x80\xA2";
+    for (int i = 0; i < 6; ++i)
+        bullets += "\xE2\x80\xA2";
     EXPECT_EQ(f->shownText(), bullets);
     f->setComposition("xy"); // not yet committed, and masked as well
     EXPECT_EQ(f->shownText(), bullets + "\xE2\x80\xA2\xE2\x80\xA2");

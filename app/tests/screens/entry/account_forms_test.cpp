@@ -52,8 +52,9 @@ TEST_F(FormsTest, RegistrationWritesTheAccountThenSendsRegisterAndStaysAfterSucc
     EXPECT_TRUE(ui_->activityIndicatorShown());
     EXPECT_FALSE(form("script/scene/register").submitButton()->isEnabled());
     run(300);
-    EXPECT_EQ(docJson("userdata"), (nlohmann::json{{"first_name", "Ana"}, {"last_name", "Peña"},
-                                                    {"email", "ana.pena@example.com"}, {"id", "1"}}));
+    EXPECT_EQ(
+        docJson("userdata"),
+        (nlohmann::json{{"first_name", "Ana"}, {"last_name", "Peña"}, {"email", "ana.pena@example.com"}, {"id", "1"}}));
     EXPECT_EQ(app.files().openData2("sessionToken"), engine::crypto::md5Hex("secreto123"));
     EXPECT_EQ(app.state().userData.name, "Ana");
     EXPECT_EQ(app.state().userData.id, "1");
@@ -140,8 +141,9 @@ TEST_F(FormsTest, SignInOutcomes) {
         {"refused", ScriptedReply::ok("null"), "Error", true, "script/scene/sign_up"},
         {"e-mail not verified", ScriptedReply::ok(R"({"id":7,"token":"t","lives":2,"is_verify_email":false})"),
          "¡Verifica tu mail!", false, "script/scene/sign_up"},
-        {"signed in", ScriptedReply::ok(R"({"id":7,"token":"t","lives":2,"name":"Ana","email":"ana.pena@example.com"})"),
-         nullptr, false, "script/scene/login"},
+        {"signed in",
+         ScriptedReply::ok(R"({"id":7,"token":"t","lives":2,"name":"Ana","email":"ana.pena@example.com"})"), nullptr,
+         false, "script/scene/login"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,8 +176,9 @@ TEST_F(FormsTest, SignInOutcomes) {
         } else {
             // Through the startup loader, which finds the account and asks for the profile.
             EXPECT_TRUE(runUntilScene("script/scene/data_login"));
-            EXPECT_EQ(docJson("userdata"), (nlohmann::json{{"first_name", "Ana"}, {"last_name", ""},
-                                                            {"email", "ana.pena@example.com"}, {"id", "1"}}));
+            EXPECT_EQ(docJson("userdata"),
+                      (nlohmann::json{
+                          {"first_name", "Ana"}, {"last_name", ""}, {"email", "ana.pena@example.com"}, {"id", "1"}}));
         }
     }
 }
@@ -194,9 +197,10 @@ TEST_F(FormsTest, ForgottenPasswordMailOpensWhenTheTouchEnds) {
     EXPECT_TRUE(ui_->openedUrls().empty());
     app.engine().injectTouch(engine::TouchPhase::ended, r.x + r.w / 2, r.y + r.h / 2);
     ASSERT_EQ(ui_->openedUrls().size(), 1u);
-    EXPECT_EQ(ui_->openedUrls()[0], "mailto:" + app.settings().passwordHelpEmail +
-                                        "?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20mi%"
-                                        "20contraseña");
+    EXPECT_EQ(ui_->openedUrls()[0],
+              "mailto:" + app.settings().passwordHelpEmail +
+                  "?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20mi%"
+                  "20contraseña");
 }
 
 TEST_F(FormsTest, BackKeyOnAndroidOpensTheBackDialogAlsoWhileWaiting) {

@@ -18,8 +18,9 @@ class FacebookEntryTest : public ScreensFixture {
     void storeFacebookAccount(bool recentLogin) {
         writeDoc("userdata", R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                              R"("gender":"female","id":"10203040","name":"Ana López"})");
-        writeDoc("userdata_2", R"({"first_name":"Ana","last_name":"López","gender":"Female","email":"ana.lopez@example.com",)"
-                               R"("birth":"1990-04-30","country":"México","stateText":"Jalisco","id":"10203040"})");
+        writeDoc("userdata_2",
+                 R"({"first_name":"Ana","last_name":"López","gender":"Female","email":"ana.lopez@example.com",)"
+                 R"("birth":"1990-04-30","country":"México","stateText":"Jalisco","id":"10203040"})");
         if (recentLogin) {
             const engine::CalendarDate d = engine::Clock().localDate();
             writeDoc("lastDay", std::to_string(d.day));
@@ -28,8 +29,9 @@ class FacebookEntryTest : public ScreensFixture {
         }
     }
     static engine::GraphReply profile() {
-        return engine::FakeFacebook::jsonReply(R"({"id":"10203040","first_name":"Ana","last_name":"López",)"
-                                               R"("name":"Ana López","email":"ana.lopez@example.com","gender":"female"})");
+        return engine::FakeFacebook::jsonReply(
+            R"({"id":"10203040","first_name":"Ana","last_name":"López",)"
+            R"("name":"Ana López","email":"ana.lopez@example.com","gender":"female"})");
     }
 };
 

@@ -33,9 +33,11 @@ TEST(RegistrationChecks, FirstFailureInOrderWithItsFocus) {
         {"first name 3 bytes", ok, std::nullopt},
         {"last name 3 bytes", {"Ana", "Paz", mail, mail, "12345678", "12345678"}, fail(kLast, FocusField::lastName)},
         {"last name Peña is 5 bytes", {"Ana", "Peña", mail, mail, "12345678", "12345678"}, std::nullopt},
-        {"e-mail 12 bytes", {"Ana", "López", "ana@ejem.mx1", "ana@ejem.mx1", "12345678", "12345678"},
+        {"e-mail 12 bytes",
+         {"Ana", "López", "ana@ejem.mx1", "ana@ejem.mx1", "12345678", "12345678"},
          fail(kMail, FocusField::email)},
-        {"e-mail 13 bytes without at sign", {"Ana", "López", "anaejemplo.mx", "anaejemplo.mx", "12345678", "12345678"},
+        {"e-mail 13 bytes without at sign",
+         {"Ana", "López", "anaejemplo.mx", "anaejemplo.mx", "12345678", "12345678"},
          std::nullopt},
         {"password 7 bytes", {"Ana", "López", mail, mail, "1234567", "1234567"}, fail(kPass, FocusField::password)},
         {"password of 4 letters with accents is 8 bytes", {"Ana", "López", mail, mail, "ñáéí", "ñáéí"}, std::nullopt},
@@ -64,7 +66,9 @@ TEST(ProfileChecks, FirstFailureInOrder) {
         {"first name 2 bytes", {"Al", "López", mail, "México", "Jalisco"}, fail(kName, FocusField::firstName)},
         {"last name Paz", {"Ana", "Paz", mail, "México", "Jalisco"}, fail(kLast, FocusField::lastName)},
         {"e-mail 12 bytes", {"Ana", "Peña", "ana@ejem.mx1", "México", "Jalisco"}, fail(kMail, FocusField::email)},
-        {"no country", {"Ana", "Peña", mail, "País", "Estado"}, fail("El País y Estado son obligatorios", FocusField::none)},
+        {"no country",
+         {"Ana", "Peña", mail, "País", "Estado"},
+         fail("El País y Estado son obligatorios", FocusField::none)},
         {"no state", {"Ana", "Peña", mail, "México", "Estado"}, fail("El Estado es obligatorio", FocusField::none)},
         {"complete", {"Ana", "Peña", mail, "México", "Jalisco"}, std::nullopt},
     };
@@ -89,7 +93,7 @@ TEST(BirthDate, MonthWithTwoDigitsDayAsLabelled) {
     const auto cols = birthDateColumns();
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_EQ(cols[0].labels, (std::vector<std::string>{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                                                         "Agosto", "Sep", "Oct", "Nov", "Dec"}));
+                                                        "Agosto", "Sep", "Oct", "Nov", "Dec"}));
     EXPECT_EQ(cols[0].labels[static_cast<std::size_t>(cols[0].startIndex - 1)], "Abril");
     EXPECT_EQ(cols[1].labels.size(), 31u);
     EXPECT_EQ(cols[1].labels[static_cast<std::size_t>(cols[1].startIndex - 1)], "30");
@@ -110,9 +114,10 @@ TEST(Countries, ACountryWithoutStatesOffersItselfAsItsState) {
 }
 
 TEST(PasswordHelp, MailLinkWithFixedSubjectAndBody) {
-    EXPECT_EQ(passwordHelpMailLink("ayuda@plinkora.example"),
-              "mailto:ayuda@plinkora.example?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20"
-              "mi%20contraseña");
+    EXPECT_EQ(
+        passwordHelpMailLink("ayuda@plinkora.example"),
+        "mailto:ayuda@plinkora.example?subject=Petición%20cambio%20de%20contraseña&body=Me%20gustaria%20resetear%20"
+        "mi%20contraseña");
 }
 
 } // namespace

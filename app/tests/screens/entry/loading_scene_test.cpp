@@ -82,7 +82,8 @@ TEST_F(LoaderTest, FullSequenceShowsStepsInOrderAndClearsItsFlagsAtTheFinish) {
     for (int f = 0; f < 300 && scene() != "script/scene/home"; ++f) {
         std::string picture, caption;
         app.engine().visit([&](engine::DisplayObject& o, int) {
-            if ((o.name().rfind("step_picture_", 0) == 0 || o.name() == "plop") && o.visible() && !o.detachedFromStage())
+            if ((o.name().rfind("step_picture_", 0) == 0 || o.name() == "plop") && o.visible() &&
+                !o.detachedFromStage())
                 picture += o.name() + " ";
             if (o.name() == "step_caption" && !o.detachedFromStage()) caption = o.text();
         });
@@ -146,8 +147,9 @@ TEST_F(LoaderTest, CampaignPicturesAlreadyStoredEndTheStepWithoutDownloads) {
     answerProbe();
     answer("/user/login", ScriptedReply::ok(loginReply()));
     answer("/backend/json",
-           ScriptedReply::ok(R"({"game":{},"image":{},"total_campaigns":1,"campaign":[{"id":"11","campaign_id":"11",)"
-                             R"("status":"Active","url_image_home":{"HomeButton_Active_11":"http://127.0.0.1:9/a.png"}}]})"));
+           ScriptedReply::ok(
+               R"({"game":{},"image":{},"total_campaigns":1,"campaign":[{"id":"11","campaign_id":"11",)"
+               R"("status":"Active","url_image_home":{"HomeButton_Active_11":"http://127.0.0.1:9/a.png"}}]})"));
     start("script/scene/loading");
     ASSERT_TRUE(runUntilScene("script/scene/home"));
     EXPECT_EQ(requestCount("a.png"), 0u);

@@ -61,8 +61,8 @@ TEST_F(ProfileTest, AnOpenPickerKeepsItsFieldInSightAboveItsBar) {
             return r;
         };
         const float H = app.engine().viewHeight();
-        for (const auto& [kind, name] : {std::pair{Kind::birth, std::string("birth")},
-                                         std::pair{Kind::country, std::string("country")}}) {
+        for (const auto& [kind, name] :
+             {std::pair{Kind::birth, std::string("birth")}, std::pair{Kind::country, std::string("country")}}) {
             SCOPED_TRACE(name + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
             screen().openPicker(kind);
             const engine::Rect bar = bounds(name + "_picker_bar");
@@ -202,10 +202,14 @@ TEST_F(ProfileTest, SavingWritesBothDocumentsLogsInAndReturnsToTheLoader) {
         EXPECT_EQ(app.state().userData.sessionToken, engine::crypto::md5Hex(""));
         run(400);
         EXPECT_EQ(scene(), c.next);
-        EXPECT_EQ(docJson("userdata_2"),
-                  (nlohmann::json{{"first_name", "Ana"}, {"last_name", "López"}, {"gender", "Female"},
-                                  {"email", "ana.lopez@example.com"}, {"birth", "1990-04-30"}, {"country", "México"},
-                                  {"stateText", "Jalisco"}, {"id", c.userdataHasEmail ? "1" : "10203040"}}));
+        EXPECT_EQ(docJson("userdata_2"), (nlohmann::json{{"first_name", "Ana"},
+                                                         {"last_name", "López"},
+                                                         {"gender", "Female"},
+                                                         {"email", "ana.lopez@example.com"},
+                                                         {"birth", "1990-04-30"},
+                                                         {"country", "México"},
+                                                         {"stateText", "Jalisco"},
+                                                         {"id", c.userdataHasEmail ? "1" : "10203040"}}));
         EXPECT_EQ(app.files().openData2("sessionToken"), engine::crypto::md5Hex(""));
         EXPECT_EQ(docJson("userdata")->value("email", ""), "ana.lopez@example.com");
         EXPECT_EQ(requestCount("/user/login"), c.logins);
@@ -264,8 +268,11 @@ TEST_F(ProfileTest, EmailCaptureRewritesTheProfileAndRestartsThroughTheTrampolin
     ASSERT_TRUE(tapNamed(app.engine(), "btn_send_normal"));
     EXPECT_EQ(ui_->alerts().current()->title, "¡Aviso importante!");
     ASSERT_TRUE(ui_->alerts().press("OK"));
-    EXPECT_EQ(docJson("userdata"), (nlohmann::json{{"first_name", "Ana López"}, {"last_name", "María"}, {"gender", "-"},
-                                                    {"email", "ana.lopez@example.com"}, {"id", "10203040"}}));
+    EXPECT_EQ(docJson("userdata"), (nlohmann::json{{"first_name", "Ana López"},
+                                                   {"last_name", "María"},
+                                                   {"gender", "-"},
+                                                   {"email", "ana.lopez@example.com"},
+                                                   {"id", "10203040"}}));
     EXPECT_EQ(app.state().userData.email, "ana.lopez@example.com");
     EXPECT_EQ(app.state().userData.lastName, "María");
     EXPECT_EQ(app.state().userData.gender, "-");

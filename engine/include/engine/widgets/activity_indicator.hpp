@@ -12,7 +12,7 @@
 namespace engine {
 
 class ActivityIndicator {
-public:
+  public:
     ActivityIndicator(Engine& engine, Group& layer);
     ~ActivityIndicator();
     ActivityIndicator(const ActivityIndicator&) = delete;
@@ -23,7 +23,7 @@ public:
     bool shown() const { return view_->visible(); }
     Group& view() { return *view_; }
 
-private:
+  private:
     Scope scope_;
     GroupPtr view_;
     SpinnerPtr spinner_;

@@ -36,7 +36,7 @@ struct AlertInfo {
 };
 
 class Alerts {
-public:
+  public:
     // Alerts are drawn into `layer`, which the owner keeps above everything else.
     Alerts(Engine& engine, Group& layer);
     ~Alerts();
@@ -61,7 +61,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> st_;
 };
 

@@ -18,10 +18,10 @@ class Button;
 enum class ButtonShape { rect, roundedRect, circle };
 
 struct ButtonOptions {
-    std::string id;                       // automation name (else the normal picture's base name)
-    std::string defaultFile, overFile;    // normal and pressed pictures; empty = a shape
+    std::string id;                    // automation name (else the normal picture's base name)
+    std::string defaultFile, overFile; // normal and pressed pictures; empty = a shape
     ImageBase base = ImageBase::resource;
-    float width = 0, height = 0;          // pictures are drawn at this size; shapes take it too
+    float width = 0, height = 0; // pictures are drawn at this size; shapes take it too
     ButtonShape shape = ButtonShape::roundedRect;
     float cornerRadius = 8;
     Color fillDefault{0.93f, 0.93f, 0.95f, 1}, fillOver{0.72f, 0.74f, 0.8f, 1};
@@ -41,7 +41,7 @@ struct ButtonOptions {
 };
 
 class Button : public Group {
-public:
+  public:
     Button(Engine& engine, ButtonOptions opts);
 
     const std::string& id() const { return opts_.id; }
@@ -61,7 +61,7 @@ public:
 
     bool containsContentPoint(float cx, float cy) const override;
 
-private:
+  private:
     bool onTouch(const TouchEvent& ev);
     void showPressed(bool on);
     void cancelPress(const TouchEvent& ev);

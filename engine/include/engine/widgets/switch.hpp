@@ -23,7 +23,7 @@ struct SwitchOptions {
     bool initialSwitchState = false;
     std::string onFile, offFile; // pictures for the two states
     ImageBase base = ImageBase::resource;
-    SheetPtr sheet;              // or frames of a sheet (numbers from 1)
+    SheetPtr sheet; // or frames of a sheet (numbers from 1)
     int frameOn = 0, frameOff = 0;
     float width = 36, height = 36;
     // After a press changed (or, for a radio already on, kept) the state.
@@ -31,7 +31,7 @@ struct SwitchOptions {
 };
 
 class Switch : public Group {
-public:
+  public:
     Switch(Engine& engine, SwitchOptions opts);
 
     const std::string& id() const { return opts_.id; }
@@ -41,7 +41,7 @@ public:
     // listener runs only with fireEvent.
     void setState(bool on, bool fireEvent = false);
 
-private:
+  private:
     bool onTouch(const TouchEvent& ev);
     void showState();
     void drawLooks();

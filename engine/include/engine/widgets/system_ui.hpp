@@ -24,7 +24,7 @@ namespace engine {
 class SystemSheet : public Group {};
 
 class SystemUi {
-public:
+  public:
     explicit SystemUi(Engine& engine);
     ~SystemUi();
     SystemUi(const SystemUi&) = delete;
@@ -61,7 +61,7 @@ public:
     // For dumps: the alerts, the indicator, the focused field, the addresses opened.
     nlohmann::json describe() const;
 
-private:
+  private:
     friend class TextField;
     void keepOnTop();
     void dropRemovedFocus();

@@ -44,7 +44,7 @@ struct TextFieldOptions {
 };
 
 class TextField : public Group {
-public:
+  public:
     TextField(SystemUi& ui, TextFieldOptions opts);
     ~TextField() override;
 
@@ -79,7 +79,7 @@ public:
     // Fires "submitted".
     void submit();
 
-private:
+  private:
     friend class SystemUi;
     void focusChanged(bool on); // "began" / "ended"
     bool onTouch(const TouchEvent& ev);
