@@ -11,8 +11,6 @@
 #include "app/ui/screen_kit.hpp"
 #include "app/ui/ui_colors.hpp"
 
-#include "engine/json_util.hpp"
-
 #include <algorithm>
 
 namespace plinkora {
@@ -116,13 +114,12 @@ void DataLoginScene::show(const engine::SceneEvent& ev) {
     countries_ = readCountries(files.openDataIn("country", kCountryFile).value_or(nlohmann::json()));
 
     if (files.doesFileExist(std::string(doc::userdata) + ".txt")) {
-        const auto profile = files.openDocumentJson(doc::userdata).value_or(nlohmann::json::object());
-        auto member = [&](const char* k) {
-            return engine::readScalarText(engine::jsonMember(profile, k)).value_or("");
-        };
-        email_ = member("email");
-        firstName_ = member("first_name");
-        lastName_ = member("last_name");
+        // The fields start from the account's profile, read as the user record is.
+        UserData account;
+        readUserRecord(account, files, doc::userdata);
+        email_ = account.email;
+        firstName_ = account.name;
+        lastName_ = account.lastName;
     }
 
     engine::Engine& e = app_.engine();
