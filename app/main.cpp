@@ -5,7 +5,7 @@
 #include "app/core/app_commands.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/startup.hpp"
-#include "app/screens/register_screens.hpp"
+#include "app/screens/register_scenes.hpp"
 
 #include "engine/files.hpp"
 #include "engine/launch_options.hpp"
@@ -24,8 +24,7 @@
 namespace {
 
 std::filesystem::path defaultDocuments() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "plinkora";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "plinkora";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/plinkora";
     return std::filesystem::current_path() / "documents";
@@ -101,12 +100,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "plinkora: the display could not be started\n");
             return 1;
         }
-        plinkora::registerEntryScreens(plk, plinkora::ScreenServices{plk.systemUi(), plk.facebookLink()});
+        plinkora::registerScenes(plk);
         if (opt.offline) {
-        plk.http().setOffline(true);
-        plk.tcpProbe().setOffline(true);
-    }
-    if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
+            plk.http().setOffline(true);
+            plk.tcpProbe().setOffline(true);
+        }
+        if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
         if (opt.launchNotification) engine::logLine("launched from a notification");
         plinkora::runStartup(plk);
 

@@ -17,8 +17,7 @@ namespace {
 // to 100.
 const std::string& document() {
     static const std::string text = [] {
-        std::ifstream in(std::filesystem::path(PLK_SOURCE_DIR) /
-                         "tools/devbackend/fixtures/campaigns/campaigns.json");
+        std::ifstream in(std::filesystem::path(PLK_SOURCE_DIR) / "tools/devbackend/fixtures/campaigns/campaigns.json");
         std::stringstream ss;
         ss << in.rdbuf();
         nlohmann::json doc = nlohmann::json::parse(ss.str());

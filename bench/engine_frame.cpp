@@ -3,6 +3,7 @@
 // textures in the same run. Prints the medians and their ratio.
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/scope.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -71,24 +72,25 @@ void BM_EngineFrame(benchmark::State& state) {
     cfg.screenH = kH;
     cfg.resourceDir = artDir();
     engine::Engine e(cfg);
+    engine::Scope scope;
     Layout l;
     std::vector<engine::ImagePtr> pics;
     for (int i = 0; i < kPictures; ++i) {
         // 32 units at content scale 2 = 64 pixels, as in the raw run.
-        auto p = e.newImage(&e.stage(), "pic" + std::to_string(i % kFiles) + ".png", 32, 32);
+        auto p = e.addImage(&e.stage(), "pic" + std::to_string(i % kFiles) + ".png", 32, 32);
         p->setPosition(l.px[i], l.py[i]);
         pics.push_back(p);
     }
     for (int i = 0; i < kTexts; ++i) {
-        auto t = e.newText(&e.stage(), {textOf(i), "ProximaNova-Regular", 16}, l.tx[i], l.ty[i]);
-        t->setFillColor(1, 1, 0.8f);
+        auto t = e.addText(&e.stage(), {textOf(i), "ProximaNova-Regular", 16}, l.tx[i], l.ty[i]);
+        t->setFill(1, 1, 0.8f);
     }
     for (int i = 0; i < kTransitions; ++i) {
         engine::TransitionParams p;
         p.time = 1000 * 1000 * 1000; // runs through the whole benchmark
         p.x = l.px[i] + 100;
         p.y = l.py[i] + 100;
-        e.transitions().to(pics[i], p);
+        e.transitions().to(pics[i], p, scope);
     }
     e.frame();
     e.render(); // rasterise the texts once, as the first shown frame would
@@ -130,11 +132,14 @@ void BM_RawSdl(benchmark::State& state) {
             SDL_FRect d{l.px[i] * 2 - 32, l.py[i] * 2 - 32, 64, 64};
             SDL_RenderCopyF(r, pics[i % kFiles], nullptr, &d);
         }
-        for (int i = 0; i < kTexts; ++i) SDL_RenderCopyF(r, texts[i], nullptr, &textRects[i]);
+        for (int i = 0; i < kTexts; ++i)
+            SDL_RenderCopyF(r, texts[i], nullptr, &textRects[i]);
         SDL_RenderFlush(r);
     }
-    for (auto* t : pics) SDL_DestroyTexture(t);
-    for (auto* t : texts) SDL_DestroyTexture(t);
+    for (auto* t : pics)
+        SDL_DestroyTexture(t);
+    for (auto* t : texts)
+        SDL_DestroyTexture(t);
     TTF_CloseFont(font);
     TTF_Quit();
     SDL_DestroyRenderer(r);
@@ -146,7 +151,7 @@ BENCHMARK(BM_RawSdl)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggr
 
 // Keeps the medians so the ratio can be printed after the run.
 class MedianReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {

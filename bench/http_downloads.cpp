@@ -28,9 +28,7 @@ constexpr int kRuns = 5;
 // connections beyond it can leave one stranded on the loopback until its time-out.
 constexpr int kWindow = 4;
 
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -68,7 +66,8 @@ LoopResult runFrameLoop(const std::string& base, const std::filesystem::path& di
                       });
     };
     const auto t0 = Clock::now();
-    while (started < std::min(kWindow, kFiles)) startNext();
+    while (started < std::min(kWindow, kFiles))
+        startNext();
     LoopResult res;
     const auto frame = std::chrono::microseconds(33333);
     auto next = t0 + frame;
@@ -109,12 +108,12 @@ int main() {
     // add ~40 ms to every sequential request of the command-line tool.
     server.set_tcp_nodelay(true);
     const std::string body(kFileBytes, 'p');
-    server.Get(R"(/pic/(\d+))", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "image/png");
-    });
+    server.Get(R"(/pic/(\d+))",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "image/png"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serverThread([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
     const auto root = std::filesystem::temp_directory_path() / ("plk-bench-dl-" + std::to_string(::getpid()));
@@ -153,8 +152,8 @@ int main() {
     serverThread.join();
 
     const double mp = median(paced), mu = median(unpaced), mt = median(tool);
-    std::printf("http_downloads: %d files of %zu bytes, %d in flight, median of %d runs\n", kFiles, kFileBytes,
-                kWindow, kRuns);
+    std::printf("http_downloads: %d files of %zu bytes, %d in flight, median of %d runs\n", kFiles, kFileBytes, kWindow,
+                kRuns);
     std::printf("  frame loop at 30 fps : %8.1f ms, %3.0f frames, longest poll %.1f ms\n", mp, median(pacedFrames),
                 median(longestPoll));
     std::printf("  polling back to back : %8.1f ms, %3.0f polls\n", mu, median(unpacedPolls));

@@ -24,7 +24,7 @@ struct Box {
         world.start();
         world.setGravity(0, 9.8f);
         auto wall = [&](float x, float y, float w, float h) {
-            auto o = engine::newRect(nullptr, x, y, w, h);
+            auto o = engine::addRect(nullptr, x, y, w, h);
             world.addBody(o, engine::BodyOptions::rectangle(w, h, engine::BodyType::staticBody));
             objects.push_back(o);
         };
@@ -35,7 +35,7 @@ struct Box {
             // Rows of 20 from the top down, staggered so the pile does not stack in columns.
             float x = 10 + 15.0f * float(i % 20) + (i / 20 % 2 ? 5.0f : 0.0f);
             float y = kH * 0.3f - 16.0f * float(i / 20);
-            auto o = engine::newCircle(nullptr, x, y, 6);
+            auto o = engine::addCircle(nullptr, x, y, 6);
             engine::BodyOptions b = engine::BodyOptions::circle(6);
             b.density = 3;
             b.friction = 0.2f;

@@ -11,10 +11,12 @@ if(PLK_SANITIZE)
   target_link_options(plk_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 
-# plk_module(NAME DIRS dir... [DEPS target...] [INCLUDE dir])
+# plk_module(NAME DIRS dir... [DEPS target...] [PRIVATE_DEPS target...] [INCLUDE dir])
 # A static library of every .cpp under DIRS (an interface library while a folder is empty).
+# PRIVATE_DEPS are linked but their headers stay inside the module: third-party libraries
+# of the engine, which nothing above the engine may include.
 function(plk_module name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;PRIVATE_DEPS;INCLUDE" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -22,7 +24,7 @@ function(plk_module name)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_link_libraries(${name} PUBLIC ${A_DEPS} plk_sanitize PRIVATE plk_warnings)
+    target_link_libraries(${name} PUBLIC ${A_DEPS} plk_sanitize PRIVATE ${A_PRIVATE_DEPS} plk_warnings)
     foreach(i IN LISTS A_INCLUDE)
       target_include_directories(${name} PUBLIC ${i})
     endforeach()
@@ -46,6 +48,8 @@ function(plk_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                                         plk_warnings plk_sanitize)
+  # The shared test helpers (log capture, temporary folders): engine_test/*.hpp.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/engine/tests/support)
   target_compile_definitions(${name} PRIVATE PLK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              PLK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -1,7 +1,9 @@
 // The backend actions' parameter lists (see the header).
 #include "app/core/action_params.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/file_store.hpp"
+#include "app/core/score_text.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 #include "engine/crypto.hpp"
@@ -13,12 +15,6 @@ namespace plinkora {
 namespace {
 
 using nlohmann::json;
-
-std::string numberWire(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
-        return std::to_string(static_cast<long long>(v));
-    return json(v).dump();
-}
 
 // The documents and values the lists are built from, read once per build.
 struct Reader {
@@ -45,10 +41,8 @@ struct Reader {
     std::string campaignID() const { return s.state.campaignID; }
     std::string isIAP() const { return s.state.isIAP ? "true" : "false"; }
     std::string actualGame() const { return s.state.actualGame.value_or(""); }
-    std::string loginOs() const {
-        return s.platform == "Android" || s.platform == "Mac OS X" ? "AndroidN" : "iOS";
-    }
-    std::string scoreOs() const { return s.platform == "iOS" ? "iOS" : "Android"; }
+    std::string loginOs() const { return isAndroid(s.platform) || isMacOs(s.platform) ? "AndroidN" : "iOS"; }
+    std::string scoreOs() const { return isIos(s.platform) ? "iOS" : "Android"; }
 
     const CampaignRecord* currentRecord() const {
         const auto& list = s.state.json.campaign;
@@ -91,7 +85,7 @@ ParamList loginList(const Reader& r) {
 
 ParamList sendScoreList(const Reader& r) {
     const SharedState& st = r.s.state;
-    const std::string value = numberWire(st.userData.score);
+    const std::string value = scoreText(st.userData.score);
     return {{"token", r.token()},
             {"campaign_id", r.campaignID()},
             {"value", value},
@@ -112,12 +106,18 @@ ParamList sendScoreList(const Reader& r) {
 
 } // namespace
 
+std::string wireNumber(double v) {
+    if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 9.0e15)
+        return std::to_string(static_cast<long long>(v));
+    return json(v).dump();
+}
+
 std::string wireText(const std::optional<json>& value) {
     if (!value || value->is_null()) return "";
     if (value->is_string()) return value->get<std::string>();
     if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
     if (value->is_number_integer()) return value->dump();
-    if (value->is_number_float()) return numberWire(value->get<double>());
+    if (value->is_number_float()) return wireNumber(value->get<double>());
     return value->dump();
 }
 

@@ -32,6 +32,9 @@ struct ActionSources {
 // nullopt for any other name.
 std::optional<ParamList> insertKeysAndVals(std::string_view action, const ActionSources& sources);
 
+// A number as the backend takes it: a whole number without a decimal point, a fraction in
+// the shortest form that reads back as the same number.
+std::string wireNumber(double value);
 // A JSON value as the backend takes it: texts bare, whole numbers without a decimal
 // point, flags "true"/"false"; absent or null as empty text.
 std::string wireText(const std::optional<nlohmann::json>& value);

@@ -1,6 +1,7 @@
 // The analytics client (event and profile requests, distinct id, super properties) and
 // the event facade with its game counters.
 #include "app/core/analytics.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/file_store.hpp"
 #include "app/core/shared_state.hpp"
@@ -23,8 +24,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kNotInitialized = "[Mixpanel] You must initialize mixpanel first!";
-
-bool isIos(std::string_view platform) { return platform == "iOS" || platform == "iPhone OS"; }
 
 std::optional<std::string> userdataText(const FileStore& files, std::string_view key) {
     const auto value = files.openData(key, doc::userdata);
@@ -70,12 +69,9 @@ MixpanelClient::MixpanelClient(Deps deps) : d_(std::move(deps)) {
     if (!d_.randomFraction) d_.randomFraction = [] { return engine::crypto::randomUnit(); };
 }
 
-std::int64_t MixpanelClient::unixNow() const {
-    return static_cast<std::int64_t>(std::floor(d_.clock.wallSeconds()));
-}
+std::int64_t MixpanelClient::unixNow() const { return static_cast<std::int64_t>(std::floor(d_.clock.wallSeconds())); }
 
-std::optional<std::string> MixpanelClient::initialize(const std::string& token,
-                                                      std::optional<std::string> gameName,
+std::optional<std::string> MixpanelClient::initialize(const std::string& token, std::optional<std::string> gameName,
                                                       std::optional<std::string> gameVersion) {
     if (token.empty()) return std::string("Token must be a string and not empty.");
     if (initialized_) return std::nullopt;
@@ -94,18 +90,17 @@ void MixpanelClient::loadDistinctId() {
         distinctId_ = *kept;
         return;
     }
-    const std::string seed = std::to_string(unixNow()) + ":" + d_.system.architecture() + ":" +
-                             analytics::numberText(d_.randomFraction());
+    const std::string seed =
+        std::to_string(unixNow()) + ":" + d_.system.architecture() + ":" + analytics::numberText(d_.randomFraction());
     distinctId_ = engine::crypto::base64Encode(engine::crypto::sha256(seed));
     // Written excluded from backup; a folder that cannot keep it leaves the id for this run.
-    if (!d_.files.saveFile(file::mixpanel, distinctId_))
-        engine::logLine("[Mixpanel] cannot keep the distinct id");
+    if (!d_.files.saveFile(file::mixpanel, distinctId_)) engine::logLine("[Mixpanel] cannot keep the distinct id");
 }
 
 void MixpanelClient::buildSuperProperties(const std::optional<std::string>& gameName,
                                           const std::optional<std::string>& gameVersion) {
     const std::string& platform = d_.system.platformName();
-    const bool android = platform == "Android";
+    const bool android = isAndroid(platform);
     const bool ios = isIos(platform);
     json sp = json::object();
     sp["mp_lib"] = d_.settings.libraryTag;
@@ -156,8 +151,8 @@ void MixpanelClient::logEvent(std::string_view eventName, const json& properties
     const json payload = {{"event", std::string(eventName)}, {"properties", std::move(props)}};
     // The name after the fixed fields is escaped only where it would change the form
     // (a campaign id from the backend must not be able to add fields).
-    std::string body = "ip=1&data=" + analytics::encodeData(payload) +
-                       "&callback=" + engine::crypto::escapeQueryValue(eventName);
+    std::string body =
+        "ip=1&data=" + analytics::encodeData(payload) + "&callback=" + engine::crypto::escapeQueryValue(eventName);
     d_.http.request(post("/track/", std::move(body)), scope_, [](const engine::HttpResponse& r) {
         if (r.isError)
             engine::logLine("[Mixpanel] Event was not sent.");
@@ -174,8 +169,7 @@ void MixpanelClient::setProfileEmail(const std::optional<std::string>& email) {
     if (!email) return;
     profileEmail_ = *email;
     distinctId_ = *email;
-    if (!d_.files.saveFile(file::mixpanel, distinctId_))
-        engine::logLine("[Mixpanel] cannot keep the distinct id");
+    if (!d_.files.saveFile(file::mixpanel, distinctId_)) engine::logLine("[Mixpanel] cannot keep the distinct id");
     updateProfile();
 }
 
@@ -199,10 +193,9 @@ void MixpanelClient::updateProfile() {
 
     // The lookup never blocks a frame: it is advanced once per frame and gives up at its
     // limit, and then the profile goes without an address.
-    d_.probe.connect(d_.settings.lookupHost, d_.settings.lookupPort, d_.settings.lookupTimeoutMs, scope_,
-                     [this, updates = std::move(updates)](const std::optional<std::string>& ip) {
-                         sendProfile(updates, ip);
-                     });
+    d_.probe.connect(
+        d_.settings.lookupHost, d_.settings.lookupPort, d_.settings.lookupTimeoutMs, scope_,
+        [this, updates = std::move(updates)](const std::optional<std::string>& ip) { sendProfile(updates, ip); });
 }
 
 void MixpanelClient::sendProfile(const json& updates, const std::optional<std::string>& ip) {

@@ -1,12 +1,16 @@
 // The answer dispatcher: sorts each completion into a transport failure, an error page,
 // the forced log-out or a reply, and hands a reply to the handler of its own action.
 #include "app/core/api_client.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/action_params.hpp"
 #include "app/core/campaign_handler.hpp"
 #include "app/core/file_store.hpp"
+#include "app/core/profile_documents.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
+
+#include "engine/json_util.hpp"
 
 #include <cmath>
 #include <limits>
@@ -21,24 +25,10 @@ constexpr int kShortToast = 1500;
 constexpr int kLongToast = 2500;
 
 // A number, or a text holding one (the backend sends some numbers either way).
-std::optional<double> numberOf(const json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (s.empty()) return std::nullopt;
-        try {
-            std::size_t used = 0;
-            const double d = std::stod(s, &used);
-            if (used == s.size() && std::isfinite(d)) return d;
-        } catch (...) {
-        }
-    }
-    return std::nullopt;
-}
+std::optional<double> numberOf(const json& v) { return engine::readNumber(&v); }
 
 std::optional<double> memberNumber(const json& obj, const char* key) {
-    if (!obj.is_object() || !obj.contains(key)) return std::nullopt;
-    return numberOf(obj[key]);
+    return engine::readNumber(engine::jsonMember(obj, key));
 }
 
 // A count the record keeps as a whole number: a value beyond its range is of no use.
@@ -61,27 +51,18 @@ std::optional<json> idNumber(const std::optional<json>& v) {
 
 // A member set to null counts as missing, as the other readers of backend JSON take it.
 bool hasMember(const json& obj, const char* key) {
-    return obj.is_object() && obj.contains(key) && !obj[key].is_null();
+    const json* m = engine::jsonMember(obj, key);
+    return m && !m->is_null();
 }
 
 // True for both the bare and the JSON-quoted form of a code.
-bool isBareOrQuoted(std::string_view body, std::string_view code) {
-    if (body == code) return true;
-    return body.size() == code.size() + 2 && body.front() == '"' && body.back() == '"' &&
-           body.substr(1, code.size()) == code;
-}
-
-std::optional<std::string> textOf(const std::optional<json>& v) {
-    if (!v || v->is_null()) return std::nullopt;
-    return wireText(v);
-}
+bool isBareOrQuoted(std::string_view body, std::string_view code) { return engine::textIs(body, code); }
 
 } // namespace
 
 void ApiClient::banAlert() {
     alert({"¡Te descubrimos!",
-           "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a " +
-               d_.settings.supportEmail,
+           "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a " + d_.settings.supportEmail,
            {"Acepto mi culpa"},
            {}});
 }
@@ -144,8 +125,7 @@ void ApiClient::failureOutcome(std::string_view action) {
     } else if (action == api::GET_LEADERBOARD) {
         isDoneT = true;
     } else if (action == api::SEND_SCORE) {
-        alert(
-            {"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
+        alert({"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
     } else if (action == api::SEND_SHARE) {
         s.shareResponse = true;
     } else if (action == api::CODE_EXCHANGE) {
@@ -187,13 +167,7 @@ void ApiClient::onLogin(const std::string& body, const json& reply) {
     if (const auto id = idNumber(d_.files.openData("id", doc::user))) s.userData.idAPI = *id;
     if (const auto lives = memberCount(reply, "lives")) s.lives = *lives;
     if (const auto token = d_.files.openData("token", doc::token)) s.userData.token = *token;
-    const FileStore& f = d_.files;
-    if (auto v = textOf(f.openData("first_name", doc::userdata))) s.userData.name = *v;
-    if (auto v = textOf(f.openData("last_name", doc::userdata))) s.userData.lastName = *v;
-    if (auto v = textOf(f.openData("id", doc::userdata))) s.userData.id = *v;
-    if (auto v = textOf(f.openData("email", doc::userdata))) s.userData.email = *v;
-    if (auto v = textOf(f.openData("gender", doc::userdata))) s.userData.gender = *v;
-    if (auto v = f.openData2(doc::sessionToken)) s.userData.sessionToken = *v;
+    readUserRecord(s.userData, d_.files, doc::userdata);
     isLogin = true;
 }
 
@@ -207,9 +181,7 @@ void ApiClient::onSign(const std::string& body, const json& reply) {
         isSignFailed = true;
         return;
     }
-    const json verified = reply.value("is_verify_email", json());
-    if (verified == json(false) ||
-        (verified.is_string() && isBareOrQuoted(verified.get<std::string>(), "false"))) {
+    if (engine::valueIs(engine::jsonMember(reply, "is_verify_email"), "false")) {
         alert({"¡Verifica tu mail!", "¡", {"Ok"}, {}});
         if (d_.ui.hideActivityIndicator) d_.ui.hideActivityIndicator();
         isSignFailed = true;
@@ -226,13 +198,8 @@ void ApiClient::onSign(const std::string& body, const json& reply) {
     s.userData.name = name;
     s.userData.id = wireText(f.openData("facebook_id", doc::userdataSign));
     s.userData.email = email;
-    f.saveData(json{{"first_name", name}, {"last_name", ""}, {"email", email}, {"id", "1"}}.dump(),
-               doc::userdata);
-    if (auto v = textOf(f.openData("first_name", doc::userdata))) s.userData.name = *v;
-    if (auto v = textOf(f.openData("last_name", doc::userdata))) s.userData.lastName = *v;
-    if (auto v = textOf(f.openData("id", doc::userdata))) s.userData.id = *v;
-    if (auto v = textOf(f.openData("email", doc::userdata))) s.userData.email = *v;
-    if (auto v = f.openData2(doc::sessionToken)) s.userData.sessionToken = *v;
+    f.saveData(emailAccountProfile(name, "", email).dump(), doc::userdata);
+    readUserRecord(s.userData, f, doc::userdata);
     isSign = true;
 }
 
@@ -264,10 +231,8 @@ void ApiClient::onGetUser(const json& reply) {
         if (const auto v = memberCount(reply, "lives_campaign")) s.livesCampaign = *v;
         if (const auto v = memberNumber(reply, "score")) s.userData.score = *v;
         if (hasMember(reply, "pos")) s.userData.pos = reply["pos"];
-        if (hasMember(reply, "lives_enabled")) {
-            const json& g = reply["lives_enabled"];
-            s.showGifts = g == json(true) || g == json("t") || g == json("true");
-        }
+        if (hasMember(reply, "lives_enabled"))
+            s.showGifts = engine::readFlag(engine::jsonMember(reply, "lives_enabled"));
     }
     isGetUser = true;
 }
@@ -285,8 +250,7 @@ void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
     for (const json& row : reply) {
         const auto pos = memberCount(row, "pos");
         if (!pos) continue;
-        d_.state.users[*pos] =
-            LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
+        d_.state.users[*pos] = LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
     }
     isDoneT = true;
 }
@@ -304,7 +268,7 @@ void ApiClient::onSendScore(const std::string& body, const json& reply) {
                }});
         toast("Campaña agotada", kShortToast);
     } else if (body == "700") {
-        if (d_.platform == "iOS") {
+        if (isIos(d_.platform)) {
             alert({"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}, {}});
             isScoreSend = true;
         } else {
@@ -373,8 +337,7 @@ void ApiClient::onCodeExchange(const json& reply) {
         const auto param = memberNumber(reply, "param");
         if (hasMember(reply, "param")) s.var = param;
         if (param && d_.state.actualGame == "blipdash") {
-            if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign))
-                s.livesCampaign = *grown;
+            if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign)) s.livesCampaign = *grown;
         }
         const std::string bonus = hasMember(reply, "bonus_text") ? wireText(reply["bonus_text"]) : "";
         if (bonus.empty()) {

@@ -68,11 +68,9 @@ void ApiClient::requestPOST(std::string_view action) {
     ACTION = std::string(action);
     insertKeysAndVals(action);
     const KeyTable& k = d_.settings.KEY;
-    const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN,
-                                  k.OAUTH_TOKEN_SECRET};
+    const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
     const std::int64_t now = d_.unixSeconds();
-    engine::HttpRequest req =
-        makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
+    engine::HttpRequest req = makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
     send(std::string(action), std::move(req));
 }
 

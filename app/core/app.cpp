@@ -1,6 +1,7 @@
 // Builds the App's services in dependency order and wires what they ask of each other.
 #include "app/core/app.hpp"
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/toast.hpp"
 
 #include "engine/log.hpp"
@@ -11,8 +12,6 @@
 namespace plinkora {
 
 namespace {
-
-constexpr const char* kRestartTrampoline = "script/scene/wildcard";
 
 engine::HttpLimits requestLimits(const HttpSettings& h) {
     engine::HttpLimits l;
@@ -27,9 +26,8 @@ engine::HttpLimits requestLimits(const HttpSettings& h) {
 
 std::vector<engine::Product> App::storeCatalogue() {
     return {
-        {"1_", "pack 1", "0.99"}, {"2", "pack 2", "2.99"},  {"3", "pack 3", "4.99"},
-        {"4", "pack 4", "9.99"},  {"1", "pack 1", "0.99"},  {"10", "pack 2", "2.99"},
-        {"20", "pack 3", "4.99"}, {"40", "pack 4", "9.99"},
+        {"1_", "pack 1", "0.99"}, {"2", "pack 2", "2.99"},  {"3", "pack 3", "4.99"},  {"4", "pack 4", "9.99"},
+        {"1", "pack 1", "0.99"},  {"10", "pack 2", "2.99"}, {"20", "pack 3", "4.99"}, {"40", "pack 4", "9.99"},
     };
 }
 
@@ -48,8 +46,8 @@ App::App(Settings settings, AppOptions options)
     system_->setScreen(cfg.screenW, cfg.screenH, engine::SystemInfo::displayDpi());
     settings_.KEY.APP_VERSION = system_->appVersion();
 
-    http_ = std::make_unique<engine::Http>(options.transport ? std::move(options.transport)
-                                                             : engine::makeCurlTransport());
+    http_ =
+        std::make_unique<engine::Http>(options.transport ? std::move(options.transport) : engine::makeCurlTransport());
     engine::AudioOptions audio;
     audio.resourceDir = cfg.resourceDir;
     audio.virtualOutput = cfg.headless;
@@ -68,15 +66,17 @@ App::App(Settings settings, AppOptions options)
 
     // The button pressed is passed on counted from 1; an alert taken away calls nothing.
     ui_.alert = [this](AlertSpec spec) {
-        systemUi_->showAlert(std::move(spec.title), std::move(spec.text), std::move(spec.buttons),
-                             [done = std::move(spec.onButton)](const engine::AlertEvent& ev) {
-                                 if (!ev.cancelled && done) done(ev.index);
-                             });
+        systemUi_->showAlert(
+            std::move(spec.title), std::move(spec.text), std::move(spec.buttons),
+            [done = std::move(spec.onButton)](const engine::AlertEvent& ev) {
+                if (!ev.cancelled && done) done(ev.index);
+            },
+            scope_);
     };
     ui_.openUrl = [this](std::string url) { systemUi_->openUrl(url); };
     ui_.hideActivityIndicator = [this] { systemUi_->setActivityIndicator(false); };
     UiHooks hooks;
-    hooks.toast = [this](std::string text, int ms) { newToast(*engine_, std::move(text), ms); };
+    hooks.toast = [this](std::string text, int ms) { newToast(*engine_, scope_, std::move(text), ms); };
     hooks.alert = [this](AlertSpec spec) {
         if (ui_.alert) ui_.alert(std::move(spec));
     };
@@ -113,8 +113,8 @@ App::App(Settings settings, AppOptions options)
             tcpProbe_.poll();
             downloader_->step();
         },
-        &scope_);
-    audio_->hookInto(*engine_, &scope_);
+        scope_);
+    audio_->hookInto(*engine_, scope_);
 
     scenes_ = std::make_unique<engine::SceneManager>(*engine_);
 }
@@ -177,19 +177,19 @@ void App::makeSocialServices(const engine::HttpLimits& limits) {
                       [this] { return static_cast<std::int64_t>(engine_->clock().wallSeconds()); },
                       {},
                       {}});
-    storePurchases_ = std::make_unique<StorePurchases>(StorePurchases::Deps{
-        *store_, engine_->timers(), *api_, platformName(), alert, [this](bool shown) {
-            if (shown)
-                systemUi_->setActivityIndicator(true);
-            else if (ui_.hideActivityIndicator)
-                ui_.hideActivityIndicator();
-        }});
+    storePurchases_ = std::make_unique<StorePurchases>(
+        StorePurchases::Deps{*store_, engine_->timers(), *api_, platformName(), alert, [this](bool shown) {
+                                 if (shown)
+                                     systemUi_->setActivityIndicator(true);
+                                 else if (ui_.hideActivityIndicator)
+                                     ui_.hideActivityIndicator();
+                             }});
 }
 
 // A forced log-out leaves the screen it happened on and restarts through the trampoline.
 void App::forcedLogout() {
-    if (!state_.actualScene.empty()) scenes_->removeScene(state_.actualScene);
-    scenes_->gotoScene(kRestartTrampoline);
+    if (!state_.actualScene.empty()) scenes_->unloadScene(state_.actualScene);
+    scenes_->changeScene(scene_id::wildcard);
 }
 
 } // namespace plinkora

@@ -34,41 +34,10 @@ using engine::StepResult;
 using engine::automation::joinArgs;
 using nlohmann::json;
 
-// How a value reads in `expect state`: texts bare, whole reals without a decimal point,
-// everything else as JSON writes it (the record's own fieldText rules).
-std::string valueText(const json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-    }
-    return v.dump();
-}
-
-// The value at a dotted name of a JSON view of the record (list places counted from 1).
+// The record's own dotted-name lookup, over its redacted view.
 std::optional<std::string> textAt(const json& root, std::string_view name) {
-    const json* node = &root;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = name.find('.', start);
-        const std::string_view step = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (node->is_object()) {
-            const auto it = node->find(step);
-            if (it == node->end()) return std::nullopt;
-            node = &*it;
-        } else if (node->is_array()) {
-            std::size_t n = 0;
-            const auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), n);
-            if (ec != std::errc() || end != step.data() + step.size() || n < 1 || n > node->size())
-                return std::nullopt;
-            node = &(*node)[n - 1];
-        } else {
-            return std::nullopt;
-        }
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    if (node->is_null()) return std::nullopt;
+    const json* node = valueAt(root, name);
+    if (!node || node->is_null()) return std::nullopt;
     return valueText(*node);
 }
 
@@ -82,8 +51,7 @@ constexpr std::array<std::string_view, 13> kBackendActions = {api::LOGIN,      a
                                                               api::SEND_SHARE, api::TAKE_LIFE,
                                                               api::PLUS_LIFE,  api::CODE_EXCHANGE,
                                                               "probe"};
-const std::set<std::string, std::less<>> kModes = {"ok",    "html", "invalid-token", "ban",
-                                                   "stall", "drop", "reply"};
+const std::set<std::string, std::less<>> kModes = {"ok", "html", "invalid-token", "ban", "stall", "drop", "reply"};
 
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -178,8 +146,7 @@ StepResult tellBackend(Automation& au, const AppCommandDeps& d, const CommandArg
         kVirtualCapMs);
 
     const std::string where = "the local backend at " + d.settings.KEY.API;
-    if (!got)
-        return StepResult::fail(where + " did not answer in " + std::to_string(d.controlTimeoutMs) + " ms");
+    if (!got) return StepResult::fail(where + " did not answer in " + std::to_string(d.controlTimeoutMs) + " ms");
     if (got->isError) return StepResult::fail(where + " could not be reached: " + got->errorText);
     if (got->status != 200 || got->response != "ok") {
         constexpr std::size_t kShown = 200;
@@ -251,8 +218,8 @@ StepResult expectDocument(const AppCommandDeps& d, const CommandArgs& a, bool pr
         found = name + ".txt";
     if (present == found.has_value()) return StepResult::pass();
     if (present) return StepResult::fail("no document " + inQuotes(name) + " in the documents folder");
-    return StepResult::fail("the document " + inQuotes(name) + " is in the documents folder (as " +
-                            inQuotes(*found) + ")");
+    return StepResult::fail("the document " + inQuotes(name) + " is in the documents folder (as " + inQuotes(*found) +
+                            ")");
 }
 
 } // namespace
@@ -267,8 +234,8 @@ json apiFlagsJson(const ApiClient& api) {
 
 void registerAppCommands(engine::CommandRegistry& reg, AppCommandDeps deps) {
     reg.registerCommand(
-        "net", "net offline|online",
-        [deps](Automation&, const CommandArgs& a) { return setNetwork(deps, a); }, checkNet);
+        "net", "net offline|online", [deps](Automation&, const CommandArgs& a) { return setNetwork(deps, a); },
+        checkNet);
     reg.registerCommand(
         "backend", "backend ACTION ok|html|invalid-token|ban|stall|drop | backend ACTION reply TEXT",
         [deps](Automation& au, const CommandArgs& a) { return tellBackend(au, deps, a); }, checkBackend);

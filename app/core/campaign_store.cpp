@@ -1,11 +1,13 @@
-// Reads the campaign document into the typed campaign store. Every reader here is
-// tolerant: a member that is missing or of another kind is simply absent.
+// Reads the campaign document into the typed campaign store. Values are read with the
+// engine's tolerant readers: a member that is missing, null or of another kind is absent.
 #include "app/core/campaign_store.hpp"
 
+#include "app/core/action_params.hpp"
+
+#include "engine/json_util.hpp"
+
+#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -19,11 +21,10 @@ const json& emptyObject() {
     return empty;
 }
 
+// A member that is there and not null.
 const json* member(const json& obj, std::string_view key) {
-    if (!obj.is_object()) return nullptr;
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return nullptr;
-    return &*it;
+    const json* m = engine::jsonMember(obj, key);
+    return m && !m->is_null() ? m : nullptr;
 }
 
 // A missing object counts as an object whose members are all missing.
@@ -39,54 +40,17 @@ const json& list(const json& obj, std::string_view key) {
     return (m && m->is_array()) ? *m : empty;
 }
 
-std::string integralText(double d) { return std::to_string(static_cast<std::int64_t>(d)); }
-
 // Text, with a number taken as its decimal text ("12", never "12.0").
-OptText textValue(const json* v) {
-    if (!v) return std::nullopt;
-    if (v->is_string()) return v->get<std::string>();
-    if (v->is_number_integer()) return v->dump();
-    if (v->is_number_float()) {
-        double d = v->get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return integralText(d);
-        return v->dump();
-    }
-    return std::nullopt;
-}
+OptText text(const json& obj, std::string_view key) { return engine::readScalarText(member(obj, key)); }
 
-OptText text(const json& obj, std::string_view key) { return textValue(member(obj, key)); }
+// A number, or a text that holds one.
+OptNumber number(const json& obj, std::string_view key) { return engine::readNumber(member(obj, key)); }
 
-// A number, or a text that holds exactly one.
-OptNumber number(const json& obj, std::string_view key) {
-    const json* v = member(obj, key);
-    if (!v) return std::nullopt;
-    if (v->is_number()) return v->get<double>();
-    if (v->is_string()) {
-        const std::string& s = v->get_ref<const std::string&>();
-        double d = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (ec == std::errc() && end == s.data() + s.size() && !s.empty() && std::isfinite(d)) return d;
-    }
-    return std::nullopt;
-}
-
-OptFlag flag(const json& obj, std::string_view key) {
-    const json* v = member(obj, key);
-    if (v && v->is_boolean()) return v->get<bool>();
-    return std::nullopt;
-}
+OptFlag flag(const json& obj, std::string_view key) { return engine::readBool(member(obj, key)); }
 
 // A flag that the backend may also send as one of a few texts.
 OptFlag flagOrText(const json& obj, std::string_view key, std::initializer_list<std::string_view> truths) {
-    const json* v = member(obj, key);
-    if (!v) return std::nullopt;
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_string()) {
-        const std::string& s = v->get_ref<const std::string&>();
-        for (auto t : truths)
-            if (s == t) return true;
-    }
-    return false;
+    return engine::readFlagText(member(obj, key), truths);
 }
 
 OptValue value(const json& obj, std::string_view key) {
@@ -282,8 +246,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.end_time = number(c, "End_time");
     r.bgEffect = text(c, "BgEffect");
     const json& assets = object(c, "MainAssets");
-    r.numOfBackgrounds =
-        static_cast<int>(list(object(assets, "UIGameSceneBackgroundLevel"), "Fondos").size());
+    r.numOfBackgrounds = static_cast<int>(list(object(assets, "UIGameSceneBackgroundLevel"), "Fondos").size());
     r.game_texts = readGameTexts(object(c, "GameTexts"));
     if (r.typeOfGame == "orbizoom") r.gameVariables = readGameVariables(object(c, "GameVariables"));
 
@@ -315,8 +278,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.isSharesButton = flag(c, "Shares_button");
 
     for (const json& s : list(c, "Social_fb"))
-        r.social_fb.push_back(
-            {text(s, "description"), url(s, "share_img"), text(s, "titulo"), text(s, "urllanding")});
+        r.social_fb.push_back({text(s, "description"), url(s, "share_img"), text(s, "titulo"), text(s, "urllanding")});
     for (const json& s : list(c, "Social_tw"))
         r.social_tw.push_back({text(s, "description"), text(s, "titulo"), url(s, "share_img")});
     r.is_fb_shares = !r.social_fb.empty();
@@ -331,8 +293,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.lvlUpVal = value(c, "LvlUpVal");
     r.isAdsInternButton = value(c, "Ads_internos_button");
     const json& seg = object(c, "Segmentacion");
-    r.segmentacion = {value(seg, "Age_fin"), value(seg, "Age_ini"), value(seg, "Gender"),
-                      value(seg, "Platform")};
+    r.segmentacion = {value(seg, "Age_fin"), value(seg, "Age_ini"), value(seg, "Gender"), value(seg, "Platform")};
     r.total_instructions = static_cast<int>(list(c, "Instrucciones").size());
     r.shareTime = 0;
 
@@ -379,18 +340,19 @@ std::optional<CampaignStore> parseCampaignDocument(std::string_view text) {
     return buildCampaignStore(doc);
 }
 
-ImageMap startupPictures(const CampaignStore& store) {
-    ImageMap all = store.image;
-    for (const CampaignRecord& r : store.campaign)
-        for (const auto& [name, address] : r.url_image_home)
-            all[name] = address;
-    return all;
+ImageMap listImageMap(const CampaignStore& store) {
+    ImageMap map = store.image;
+    const std::size_t n = std::min<std::size_t>(
+        store.campaign.size(), store.total_campaigns > 0 ? static_cast<std::size_t>(store.total_campaigns) : 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const auto& [name, address] : store.campaign[i].url_image_home)
+            map[name] = address;
+    return map;
 }
 
 std::optional<std::string> numberText(const OptNumber& v) {
     if (!v) return std::nullopt;
-    const json j = *v;
-    return textValue(&j);
+    return wireNumber(*v);
 }
 
 nlohmann::json toJson(const CampaignRecord& r) {

@@ -27,18 +27,17 @@ struct GameEntry {
 };
 
 struct GameTexts {
-    OptText codeButtonText, gameOverText, gamePtsText, gameText, giveUpText, legalesButtonText,
-        legalesButtonUrl, playAgainText, preShareText, saveScoreText, shareAndWinText, timesUpText,
-        pwrDwnRayo, pwrDwnTijeras, pwrUpEscudo;
+    OptText codeButtonText, gameOverText, gamePtsText, gameText, giveUpText, legalesButtonText, legalesButtonUrl,
+        playAgainText, preShareText, saveScoreText, shareAndWinText, timesUpText, pwrDwnRayo, pwrDwnTijeras,
+        pwrUpEscudo;
 };
 
 // Orbizoom tuning; times in milliseconds.
 struct GameVariables {
     OptNumber asteroidDmg1, asteroidDmg2, bonusAppear, quasmo;
     OptValue gameOverExplosion; // on or off, in whatever form the document uses
-    OptNumber gap, groupCant, iniTime, levelIncrease, timeShieldAppear, objectsCollisionRadius,
-        playerCollisionRadius, powerDwnDuration, powerUpDuration, totalLives, transitionTime, vel,
-        velIncrease;
+    OptNumber gap, groupCant, iniTime, levelIncrease, timeShieldAppear, objectsCollisionRadius, playerCollisionRadius,
+        powerDwnDuration, powerUpDuration, totalLives, transitionTime, vel, velIncrease;
 };
 
 struct Prize {
@@ -114,8 +113,10 @@ std::optional<CampaignStore> buildCampaignStore(const nlohmann::json& document);
 // Decodes and builds; nullopt for text that is not a JSON object.
 std::optional<CampaignStore> parseCampaignDocument(std::string_view text);
 
-// What the startup loader fetches: the image table joined with every record's tile map.
-ImageMap startupPictures(const CampaignStore& store);
+// What the startup loader fetches, the list image map: every entry of the store's `image`
+// map, then the `url_image_home` entries of campaigns 1 to `total_campaigns` in order; a
+// later key replaces an earlier one.
+ImageMap listImageMap(const CampaignStore& store);
 
 // The record's number member as text the backend takes ("10", "2.5"); nullopt when absent.
 std::optional<std::string> numberText(const OptNumber& value);

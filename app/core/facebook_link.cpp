@@ -7,9 +7,8 @@
 
 #include "engine/crypto.hpp"
 #include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
-
-#include <charconv>
 
 namespace plinkora {
 
@@ -28,12 +27,7 @@ void log(std::string text) {
 
 // A profile member as text: texts as they are, numbers in decimal; absent otherwise.
 std::optional<std::string> member(const json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_integer() || it->is_number_unsigned()) return it->dump();
-    return std::nullopt;
+    return engine::readScalarText(engine::jsonMember(object, key));
 }
 
 std::string lastNameOf(const json& profile) {
@@ -51,10 +45,7 @@ std::optional<double> numberDocument(const FileStore& files, std::string_view na
         t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
         t.remove_suffix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return value;
+    return engine::parseNumberText(t);
 }
 
 } // namespace
@@ -143,7 +134,8 @@ void FacebookLink::onProfile(const engine::GraphReply& reply) {
     if (!name) {
         // The profile now stored has no name: dates of an earlier log-in must not let the
         // next start restore it, so it logs in again.
-        for (const auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) d_.files.removeData(d);
+        for (const auto d : {doc::lastDay, doc::lastMonth, doc::lastYear})
+            d_.files.removeData(d);
         alert("¡Oops!", "¡Hola! Facebook no está dando los permisos para acceder a tu nombre");
         return loginFailed("no name in the profile");
     }
@@ -180,7 +172,8 @@ void FacebookLink::downloadPicture(const std::string& id) {
     const HttpSettings& h = d_.settings.http;
     engine::HttpLimits limits{h.connectTimeoutMs, h.downloadTimeoutMs, h.maxRedirects, h.maxReplyBytes};
     std::string base = d_.settings.facebookGraphUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     // The id goes into the path: encoded, it cannot reach another address.
     const std::string url = base + "/" + engine::crypto::percentEncodeRfc3986(id) + "/picture?width=200&height=200";
     d_.http.download(url, d_.files.documents(), *name, limits, scope_,
@@ -230,8 +223,7 @@ engine::FeedDialogParams FacebookLink::feedParams() const {
             if (p >= 1 && static_cast<std::size_t>(p) <= texts.size()) {
                 const FacebookShareText& e = texts[static_cast<std::size_t>(p - 1)];
                 const std::string landing = e.urllanding.value_or("");
-                return {landing, e.shareimg.value_or(""), e.titulo.value_or(""), landing,
-                        e.description.value_or("")};
+                return {landing, e.shareimg.value_or(""), e.titulo.value_or(""), landing, e.description.value_or("")};
             }
         }
         log("no such share text; posting the default one");

@@ -30,7 +30,7 @@ std::optional<std::string> profilePictureName(const UserData& user);
 double facebookDayCount(const engine::CalendarDate& run, double lastDay, double lastMonth, double lastYear);
 
 class FacebookLink {
-public:
+  public:
     struct Deps {
         SharedState& state;
         const FileStore& files;
@@ -62,7 +62,7 @@ public:
     // or no name). Cleared when a log-in starts; the screen that polls it resets it.
     bool isFacebookFailed = false;
 
-private:
+  private:
     void onLogin(const engine::FacebookLoginEvent& ev);
     void onProfile(const engine::GraphReply& reply);
     void downloadPicture(const std::string& id);

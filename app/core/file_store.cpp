@@ -48,8 +48,7 @@ const nlohmann::json* walk(const nlohmann::json& root, const std::vector<std::st
         } else if (node->is_array()) {
             std::size_t n = 0;
             const auto [end, ec] = std::from_chars(step.data(), step.data() + step.size(), n);
-            if (ec != std::errc() || end != step.data() + step.size() || n < 1 || n > node->size())
-                return nullptr;
+            if (ec != std::errc() || end != step.data() + step.size() || n < 1 || n > node->size()) return nullptr;
             node = &(*node)[n - 1]; // places are counted from 1
         } else {
             return nullptr;

@@ -70,12 +70,10 @@ class FileStore {
     // A nested lookup in the JSON document `name`.txt: each step is a member name, or at a
     // list an index counted from 1 (decimal text). The value at the end of the path, or
     // absent when any step is missing.
-    std::optional<nlohmann::json> openDataColor(std::string_view name,
-                                                const std::vector<std::string>& path) const;
+    std::optional<nlohmann::json> openDataColor(std::string_view name, const std::vector<std::string>& path) const;
     // The number of elements of the list at the end of the path; absent when the path is
     // missing or does not end at a list.
-    std::optional<std::size_t> openDataColorCount(std::string_view name,
-                                                  const std::vector<std::string>& path) const;
+    std::optional<std::size_t> openDataColorCount(std::string_view name, const std::vector<std::string>& path) const;
 
     // True when the file of this complete name (with its extension) opens for reading in
     // the documents folder.

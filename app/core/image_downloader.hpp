@@ -21,8 +21,7 @@ struct SharedState;
 class ImageDownloader {
   public:
     // `limits` are the picture-download limits of the settings (time-out 60 s by default).
-    ImageDownloader(engine::Http& http, engine::Folder documents, SharedState& state,
-                    engine::HttpLimits limits);
+    ImageDownloader(engine::Http& http, engine::Folder documents, SharedState& state, engine::HttpLimits limits);
     ImageDownloader(const ImageDownloader&) = delete;
     ImageDownloader& operator=(const ImageDownloader&) = delete;
 

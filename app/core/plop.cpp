@@ -41,8 +41,7 @@ std::optional<int> getFrameIndex(std::string_view name) {
     const std::string_view digits = name.substr(prefix.size());
     int n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || n < 1 ||
-        n > kFrameCount)
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || n < 1 || n > kFrameCount)
         return std::nullopt;
     return n;
 }

@@ -73,8 +73,7 @@ SignedForm oAuthSign(std::string_view method, std::string_view url, const ParamL
         out.normalised += k + "=" + v;
     }
     out.baseString = std::string(method) + "&" + encodeParameter(url) + "&" + encodeParameter(out.normalised);
-    const std::string key =
-        encodeParameter(settings.consumerSecret) + "&" + encodeParameter(settings.tokenSecret);
+    const std::string key = encodeParameter(settings.consumerSecret) + "&" + encodeParameter(settings.tokenSecret);
     out.signature = engine::crypto::base64Encode(engine::crypto::hmacSha1(key, out.baseString));
 
     std::vector<std::pair<std::string, std::string>> header;
@@ -104,9 +103,8 @@ std::string NonceMaker::next(std::int64_t unixSeconds) {
     return nonce;
 }
 
-engine::HttpRequest makeRequest(std::string_view url, const ParamList& params,
-                                const SigningSettings& settings, std::string_view method,
-                                std::string_view nonce, std::string_view timestamp) {
+engine::HttpRequest makeRequest(std::string_view url, const ParamList& params, const SigningSettings& settings,
+                                std::string_view method, std::string_view nonce, std::string_view timestamp) {
     SignedForm form = oAuthSign(method, url, params, settings, nonce, timestamp);
     engine::HttpRequest req;
     req.method = std::string(method);

@@ -69,8 +69,7 @@ class NonceMaker {
 
 // The complete HTTP request: the body and exactly the headers Content-Type,
 // Content-Length and Authorization.
-engine::HttpRequest makeRequest(std::string_view url, const ParamList& params,
-                                const SigningSettings& settings, std::string_view method,
-                                std::string_view nonce, std::string_view timestamp);
+engine::HttpRequest makeRequest(std::string_view url, const ParamList& params, const SigningSettings& settings,
+                                std::string_view method, std::string_view nonce, std::string_view timestamp);
 
 } // namespace plinkora

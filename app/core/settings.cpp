@@ -26,8 +26,7 @@ class Reader {
     }
 
     template <class Int>
-    void whole(const std::string& path, Int& out, long long min,
-               long long max = std::numeric_limits<Int>::max()) {
+    void whole(const std::string& path, Int& out, long long min, long long max = std::numeric_limits<Int>::max()) {
         const nlohmann::json* v = find(path);
         if (!v) return;
         if (!v->is_number_integer()) return fail(path, "must be a whole number");

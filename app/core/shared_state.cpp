@@ -26,15 +26,13 @@ nlohmann::json rgbJson(const Rgb& c) { return nlohmann::json::array({c.r, c.g, c
 nlohmann::json pairJson(const RgbPair& p) { return nlohmann::json::array({rgbJson(p.odd), rgbJson(p.even)}); }
 
 nlohmann::json colorSetJson(const ColorSet& s) {
-    return {{"background", rgbJson(s.background)}, {"menu", rgbJson(s.menu)},
-            {"first", rgbJson(s.first)},           {"second", rgbJson(s.second)},
-            {"third", pairJson(s.third)},          {"fourth", pairJson(s.fourth)},
+    return {{"background", rgbJson(s.background)}, {"menu", rgbJson(s.menu)},        {"first", rgbJson(s.first)},
+            {"second", rgbJson(s.second)},         {"third", pairJson(s.third)},     {"fourth", pairJson(s.fourth)},
             {"fifth", pairJson(s.fifth)},          {"default", pairJson(s.default_)}};
 }
 
 // Index tables become objects keyed by the index as text, so dotted names reach them.
-template <class T, int F, int L, class Fn>
-nlohmann::json tableJson(const IndexedTable<T, F, L>& table, Fn&& item) {
+template <class T, int F, int L, class Fn> nlohmann::json tableJson(const IndexedTable<T, F, L>& table, Fn&& item) {
     nlohmann::json out = nlohmann::json::object();
     for (int i = F; i <= L; ++i)
         out[std::to_string(i)] = item(table[i]);
@@ -42,9 +40,8 @@ nlohmann::json tableJson(const IndexedTable<T, F, L>& table, Fn&& item) {
 }
 
 nlohmann::json userDataJson(const UserData& u) {
-    nlohmann::json j = {{"name", u.name},     {"lastName", u.lastName}, {"email", u.email},
-                        {"gender", u.gender}, {"country", u.country},   {"state", u.state},
-                        {"birth", u.birth},   {"score", u.score}};
+    nlohmann::json j = {{"name", u.name},       {"lastName", u.lastName}, {"email", u.email}, {"gender", u.gender},
+                        {"country", u.country}, {"state", u.state},       {"birth", u.birth}, {"score", u.score}};
     if (!u.pos.is_null()) j["pos"] = u.pos;
     putOptional(j, "id", u.id);
     putOptional(j, "sessionToken", u.sessionToken);
@@ -68,8 +65,7 @@ bool isSecretField(std::string_view name) {
     for (std::string_view secret : kSecretFields) {
         if (name == secret) return true;
         // A step below a secret field is secret too.
-        if (name.size() > secret.size() && name.substr(0, secret.size()) == secret &&
-            name[secret.size()] == '.')
+        if (name.size() > secret.size() && name.substr(0, secret.size()) == secret && name[secret.size()] == '.')
             return true;
     }
     return false;
@@ -165,9 +161,7 @@ nlohmann::json SharedState::toJson() const {
     j["color"] = tableJson(color, [](const ColorSet& s) { return colorSetJson(s); });
     j["desface"] = tableJson(desface, [](double v) { return v; });
     j["legend"] = tableJson(legend, [](const LegendEntry& e) { return nlohmann::json{{"load", e.load}}; });
-    j["brand"] = tableJson(brand, [](const BrandSlot& b) {
-        return nlohmann::json{{"campaignName", b.campaignName}};
-    });
+    j["brand"] = tableJson(brand, [](const BrandSlot& b) { return nlohmann::json{{"campaignName", b.campaignName}}; });
     j["game"] = tableJson(game, [](const GameTableEntry& g) {
         return nlohmann::json{{"name", g.name},
                               {"campaignID", g.campaignID},
@@ -187,44 +181,51 @@ nlohmann::json SharedState::toRedactedJson() const {
     return j;
 }
 
-std::optional<std::string> SharedState::fieldText(std::string_view name) const {
-    const nlohmann::json all = toJson();
-    const nlohmann::json* node = &all;
+const nlohmann::json* valueAt(const nlohmann::json& root, std::string_view name) {
+    const nlohmann::json* node = &root;
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = name.find('.', start);
         const std::string_view step = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
         if (node->is_object()) {
             const auto it = node->find(step);
-            if (it == node->end()) return std::nullopt;
+            if (it == node->end()) return nullptr;
             node = &*it;
         } else if (node->is_array()) {
             const std::optional<std::size_t> i = listIndex(step, node->size());
-            if (!i) return std::nullopt;
+            if (!i) return nullptr;
             node = &(*node)[*i];
         } else {
-            return std::nullopt;
+            return nullptr;
         }
-        if (dot == std::string_view::npos) break;
+        if (dot == std::string_view::npos) return node;
         start = dot + 1;
     }
-    if (node->is_null()) return std::nullopt;
-    if (node->is_string()) return node->get<std::string>();
-    if (node->is_number_float()) {
-        // Whole numbers kept as reals (scores, limits) read as the app writes them: "10".
-        const double v = node->get<double>();
-        if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+}
+
+std::string valueText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
     }
-    return node->dump();
+    return v.dump();
+}
+
+std::optional<std::string> SharedState::fieldText(std::string_view name) const {
+    const nlohmann::json all = toJson();
+    const nlohmann::json* node = valueAt(all, name);
+    if (!node || node->is_null()) return std::nullopt;
+    return valueText(*node);
 }
 
 bool SharedState::knowsField(std::string_view name) const {
     // Fields left out of toJson while they are absent.
     static const std::set<std::string, std::less<>> optionalTop = {
-        "actualGame", "indexGame", "positionTable", "isBrand", "isImage", "codeCount", "var",
-        "shareForCampaign", "timerShare", "pos", "isCode", "result", "isNewImages"};
-    static const std::set<std::string, std::less<>> optionalUser = {"pos", "id", "sessionToken", "sessionExpiry",
-                                                                     "password", "idAPI", "token"};
+        "actualGame",       "indexGame",  "positionTable", "isBrand", "isImage", "codeCount",  "var",
+        "shareForCampaign", "timerShare", "pos",           "isCode",  "result",  "isNewImages"};
+    static const std::set<std::string, std::less<>> optionalUser = {
+        "pos", "id", "sessionToken", "sessionExpiry", "password", "idAPI", "token"};
     const nlohmann::json all = toJson();
     const std::size_t dot = name.find('.');
     const std::string_view top = name.substr(0, dot);
@@ -235,8 +236,7 @@ bool SharedState::knowsField(std::string_view name) const {
     return all["userData"].contains(member) || optionalUser.contains(member);
 }
 
-bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_view platformName,
-                          double contentWidth) {
+bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_view platformName, double viewWidth) {
     if (s.appDataLaid) return false;
     s.appDataLaid = true;
 
@@ -294,7 +294,7 @@ bool applyAppDataDefaults(SharedState& s, const Settings& settings, std::string_
     s.isAds = false;
     s.showPrints = false;
 
-    StyleTables t = makeStyleTables(platformName, contentWidth);
+    StyleTables t = makeStyleTables(platformName, viewWidth);
     s.tipografia = std::move(t.tipografia);
     s.color = std::move(t.color);
     s.desface = std::move(t.desface);

@@ -159,6 +159,13 @@ struct SharedState {
     nlohmann::json toRedactedJson() const;
 };
 
+// The value at a dotted name of a JSON view of the record ("userData.email", "color.2.menu";
+// list places counted from 1), or null when a step names nothing there.
+const nlohmann::json* valueAt(const nlohmann::json& root, std::string_view name);
+// How a value of the record reads as text: texts bare, whole reals without a decimal point
+// (scores and limits read "10"), everything else as JSON writes it.
+std::string valueText(const nlohmann::json& value);
+
 // True for a field whose value must never be printed (its dotted name, as fieldText takes).
 bool isSecretField(std::string_view name);
 
@@ -166,7 +173,7 @@ bool isSecretField(std::string_view name);
 // run and answers whether it did. The app group is laid by the start-up before anything
 // reads the record; the store and user groups by the startup loader's first load.
 bool applyAppDataDefaults(SharedState& state, const Settings& settings, std::string_view platformName,
-                          double contentWidth);
+                          double viewWidth);
 bool applyJsonDataDefaults(SharedState& state);
 bool applyUserDataDefaults(SharedState& state, std::string_view deviceId);
 

@@ -3,8 +3,9 @@
 
 #include "app/core/shared_state.hpp"
 
+#include "engine/json_util.hpp"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -21,20 +22,9 @@ const json* at(const json& node, std::string_view key) {
 
 // A colour component on 0..255; the backend may send it as numeric text.
 std::optional<float> component(const json& stop, std::string_view key) {
-    const json* v = at(stop, key);
-    if (!v) return std::nullopt;
-    double d = 0;
-    if (v->is_number()) {
-        d = v->get<double>();
-    } else if (v->is_string()) {
-        const std::string& s = v->get_ref<const std::string&>();
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(d)) return std::nullopt;
-    return static_cast<float>(std::clamp(d / 255.0, 0.0, 1.0));
+    const std::optional<double> d = engine::readNumber(at(stop, key));
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    return static_cast<float>(std::clamp(*d / 255.0, 0.0, 1.0));
 }
 
 std::optional<engine::Color> colourOf(const json& stop) {
@@ -56,8 +46,8 @@ std::optional<engine::Paint> getGradientColor(const FileStore& files, std::optio
     if (!campaigns || !campaigns->is_array() || static_cast<std::size_t>(*positionTable) > campaigns->size())
         return std::nullopt;
     const json* node = &(*campaigns)[static_cast<std::size_t>(*positionTable) - 1];
-    for (std::string_view step : {std::string_view("Campaign"), std::string_view("MainAssets"),
-                                  std::string_view("UIGameColorBase"), key}) {
+    for (std::string_view step :
+         {std::string_view("Campaign"), std::string_view("MainAssets"), std::string_view("UIGameColorBase"), key}) {
         node = at(*node, step);
         if (!node) return std::nullopt;
     }
@@ -71,8 +61,7 @@ std::optional<engine::Paint> getGradientColor(const FileStore& files, std::optio
     return engine::Paint::vertical(*first, *second);
 }
 
-std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state,
-                                              std::string_view key) {
+std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state, std::string_view key) {
     return getGradientColor(files, state.positionTable, key);
 }
 

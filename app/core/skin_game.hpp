@@ -29,7 +29,6 @@ inline constexpr std::string_view UIFourthColor = "UIFourthColor";
 std::optional<engine::Paint> getGradientColor(const FileStore& files, std::optional<int> positionTable,
                                               std::string_view key);
 // The same for the record's current `positionTable`.
-std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state,
-                                              std::string_view key);
+std::optional<engine::Paint> getGradientColor(const FileStore& files, const SharedState& state, std::string_view key);
 
 } // namespace plinkora

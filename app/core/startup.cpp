@@ -1,7 +1,9 @@
 // The start-up sequence, the push registration request and the memory timer.
 #include "app/core/startup.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/scene_ids.hpp"
 
 #include "engine/log.hpp"
 
@@ -12,16 +14,15 @@
 namespace plinkora {
 
 std::string openEventName(std::string_view platformName) {
-    if (platformName == "Android") return "Open Application Android";
-    if (platformName == "iOS" || platformName == "iPhone OS") return "Open Application iOS";
+    if (isAndroid(platformName)) return "Open Application Android";
+    if (isIos(platformName)) return "Open Application iOS";
     return "Open Application Simulator";
 }
 
-int pushDeviceType(std::string_view platformName) { return platformName == "Android" ? 3 : 1; }
+int pushDeviceType(std::string_view platformName) { return isAndroid(platformName) ? 3 : 1; }
 
-engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token,
-                                            std::string_view deviceId, std::string_view platformName,
-                                            const engine::HttpLimits& limits) {
+engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token, std::string_view deviceId,
+                                            std::string_view platformName, const engine::HttpLimits& limits) {
     // The service reads the members in this order; keep it.
     nlohmann::ordered_json request;
     request["application"] = push.applicationCode;
@@ -50,8 +51,8 @@ void handleNotification(App& app, const engine::PushEvent& event) {
     limits.totalTimeoutMs = s.http.totalTimeoutMs;
     // Only the outcome is logged; a failure changes nothing and is not retried.
     app.http().request(
-        pushRegistrationRequest(s.push, event.token, app.system().deviceId(), app.platformName(), limits),
-        app.scope(), [](const engine::HttpResponse& r) {
+        pushRegistrationRequest(s.push, event.token, app.system().deviceId(), app.platformName(), limits), app.scope(),
+        [](const engine::HttpResponse& r) {
             if (r.isError)
                 engine::logLine("[push] device registration not sent: " + r.errorText);
             else
@@ -68,7 +69,7 @@ void reclaimMemory(App& app) {
 void runStartup(App& app) {
     // 1-2. The file store and the settings are ready with the App; lay the app defaults
     // (style and game tables included). `isDebug` is false from here on.
-    applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().contentWidth());
+    applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().viewWidth());
 
     // 3-4. Analytics, then the open event by platform name.
     app.mixpanel().init();
@@ -87,11 +88,11 @@ void runStartup(App& app) {
     app.push().setListener(app.scope(), [&app](const engine::PushEvent& ev) { handleNotification(app, ev); });
 
     // 9. For the whole run.
-    app.engine().timers().performWithDelay(
-        kMemoryTimerMs, [&app] { reclaimMemory(app); }, 0, &app.scope());
+    app.engine().timers().schedule(
+        kMemoryTimerMs, [&app] { reclaimMemory(app); }, app.scope(), 0);
 
     // 10.
-    app.scenes().gotoScene(kStartupLoader);
+    app.scenes().changeScene(scene_id::loading);
 }
 
 } // namespace plinkora

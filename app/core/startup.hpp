@@ -15,7 +15,6 @@ namespace plinkora {
 
 class App;
 
-inline constexpr const char* kStartupLoader = "script/scene/loading";
 inline constexpr std::int64_t kMemoryTimerMs = 1000;
 
 // "Open Application Android", "Open Application iOS" (for "iOS" and "iPhone OS") or
@@ -24,9 +23,8 @@ std::string openEventName(std::string_view platformName);
 // 3 on "Android", else 1.
 int pushDeviceType(std::string_view platformName);
 // The push service's device registration for `token`.
-engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token,
-                                            std::string_view deviceId, std::string_view platformName,
-                                            const engine::HttpLimits& limits);
+engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::string_view token, std::string_view deviceId,
+                                            std::string_view platformName, const engine::HttpLimits& limits);
 
 // Configuration, defaults, analytics and the open event, status bar, push registration,
 // the notification handler, the memory timer, then the startup loader.

@@ -1,5 +1,6 @@
 // Store purchases: set-up, the deferred purchase and the transaction handler.
 #include "app/core/store_purchases.hpp"
+#include "app/core/platform_names.hpp"
 
 #include "engine/log.hpp"
 
@@ -13,16 +14,15 @@ constexpr std::string_view kLog = "[Store]----->";
 
 void log(const std::string& text) { engine::logLine(std::string(kLog) + " " + text); }
 
-template <std::size_t N>
-std::vector<std::string> allOf(const std::array<std::string_view, N>& ids) {
+template <std::size_t N> std::vector<std::string> allOf(const std::array<std::string_view, N>& ids) {
     return {ids.begin(), ids.end()};
 }
 
 } // namespace
 
 StorePurchases::Platform StorePurchases::platformOf(std::string_view name) {
-    if (name == "Android") return Platform::android;
-    if (name == "iPhone OS" || name == "iOS") return Platform::ios;
+    if (isAndroid(name)) return Platform::android;
+    if (isIos(name)) return Platform::ios;
     return Platform::other;
 }
 
@@ -57,7 +57,8 @@ void StorePurchases::buyTry() {
     if (platform_ == Platform::other) return;
     indicator(true);
     // `buy` is read when the timer fires: the caller may set it just after this call.
-    d_.timers.performWithDelay(200, [this] { purchaseNow(); }, 1, &scope_);
+    d_.timers.schedule(
+        200, [this] { purchaseNow(); }, scope_);
 }
 
 void StorePurchases::purchaseNow() {

@@ -26,7 +26,7 @@ inline constexpr std::string_view kStoreNoticeText =
     "Las compras dentro de la aplicación no son compatibles con el simulador.";
 
 class StorePurchases {
-public:
+  public:
     enum class Platform { android, ios, other };
     // "Android"; "iPhone OS" and "iOS"; anything else.
     static Platform platformOf(std::string_view platformName);
@@ -56,7 +56,7 @@ public:
 
     Platform platform() const { return platform_; }
 
-private:
+  private:
     void purchaseNow();
     void failure();
     void indicator(bool shown);

@@ -40,6 +40,13 @@ inline constexpr int kSkinOrbizoom = 3;
 
 template <class T> using SkinTable = IndexedTable<T, 1, 3>;
 
+// The faces of the app's own look: the entry screens, the loaders and skin 1 of the tables.
+namespace font {
+inline constexpr const char* regular = "ProximaNova-Regular";
+inline constexpr const char* bold = "ProximaNova-Bold";
+inline constexpr const char* black = "ProximaNova-Black";
+} // namespace font
+
 // Red, green, blue on the 0..1 scale.
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -95,6 +102,6 @@ struct StyleTables {
 
 // The tables as the app defaults lay them. The platform name chooses the bold font of
 // skins 2 and 3; the text offset is a fraction of the content width.
-StyleTables makeStyleTables(std::string_view platformName, double contentWidth);
+StyleTables makeStyleTables(std::string_view platformName, double viewWidth);
 
 } // namespace plinkora

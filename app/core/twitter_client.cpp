@@ -90,13 +90,10 @@ std::unique_ptr<TwitterClient> Twitter::newClient(std::string consumerKey, std::
 
 TwitterClient::TwitterClient(Twitter::Deps deps, std::string consumerKey, std::string consumerSecret,
                              TwitterListener listener, std::optional<std::string> callbackUrl)
-    : d_(std::move(deps)),
-      consumerKey_(std::move(consumerKey)),
-      consumerSecret_(std::move(consumerSecret)),
-      url_(callbackUrl.value_or(d_.settings.callbackUrl)),
-      listener_(std::move(listener)),
-      signer_(oAuth_2::Signer::Deps{d_.http, d_.limits, d_.settings.nonceKey, d_.unixSeconds, d_.fraction,
-                                    d_.boundary}) {
+    : d_(std::move(deps)), consumerKey_(std::move(consumerKey)), consumerSecret_(std::move(consumerSecret)),
+      url_(callbackUrl.value_or(d_.settings.callbackUrl)), listener_(std::move(listener)),
+      signer_(
+          oAuth_2::Signer::Deps{d_.http, d_.limits, d_.settings.nonceKey, d_.unixSeconds, d_.fraction, d_.boundary}) {
     if (const auto text = d_.files.openFile(file::twitter)) {
         if (const auto stored = decoded(*text); stored && stored->is_object()) {
             accessToken_ = textMember(*stored, "accessToken");
@@ -111,7 +108,8 @@ TwitterClient::~TwitterClient() {
 
 std::string TwitterClient::apiUrl(std::string_view path) const {
     std::string base = d_.settings.apiBase;
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base + std::string(path);
 }
 

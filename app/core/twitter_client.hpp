@@ -47,7 +47,7 @@ class TwitterClient;
 
 // The module: what every client shares. The app owns one; each share makes a client.
 class Twitter {
-public:
+  public:
     struct Deps {
         engine::Http& http;
         const FileStore& files;
@@ -67,14 +67,14 @@ public:
 
     static constexpr std::string_view apiVersion = "1.1";
 
-private:
+  private:
     Deps d_;
 };
 
 // One share: created, authorised, one post. Destroying it closes its pop-up and drops
 // its pending replies.
 class TwitterClient {
-public:
+  public:
     TwitterClient(Twitter::Deps deps, std::string consumerKey, std::string consumerSecret, TwitterListener listener,
                   std::optional<std::string> callbackUrl);
     ~TwitterClient();
@@ -91,7 +91,7 @@ public:
     // The callback address the authorisation returns to.
     const std::string& url() const { return url_; }
 
-private:
+  private:
     std::string apiUrl(std::string_view path) const;
     void onRequestToken(bool isError, const std::string& answer);
     void onPopup(const engine::WebPopupEvent& ev);

@@ -19,11 +19,13 @@ constexpr std::string_view kNonceWord = "random";
 std::vector<std::string> encodedSorted(const Pairs& pairs) {
     std::vector<std::pair<std::string, std::string>> enc;
     enc.reserve(pairs.size());
-    for (const Pair& p : pairs) enc.emplace_back(encode_parameter(p.key), encode_parameter(p.value));
+    for (const Pair& p : pairs)
+        enc.emplace_back(encode_parameter(p.key), encode_parameter(p.value));
     std::sort(enc.begin(), enc.end());
     std::vector<std::string> out;
     out.reserve(enc.size());
-    for (auto& [k, v] : enc) out.push_back(k + "=" + v);
+    for (auto& [k, v] : enc)
+        out.push_back(k + "=" + v);
     return out;
 }
 
@@ -76,7 +78,8 @@ std::string fractionText(double fraction) {
     std::snprintf(buf, sizeof buf, "%.*f", std::clamp(13 - exponent, 0, 40), fraction);
     std::string text = buf;
     if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') text.pop_back();
+        while (text.back() == '0')
+            text.pop_back();
         if (text.back() == '.') text.pop_back();
     }
     return text;
@@ -155,10 +158,9 @@ engine::HttpRequest requestTokenRequest(std::string_view url, std::string_view c
     return formPost(url, "POST", oAuthSign(url, "POST", pairs, consumerSecret, "", false));
 }
 
-engine::HttpRequest accessTokenRequest(std::string_view url, std::string_view requestToken,
-                                       std::string_view verifier, std::string_view requestTokenSecret,
-                                       std::string_view consumerKey, std::string_view consumerSecret,
-                                       const Stamp& stamp) {
+engine::HttpRequest accessTokenRequest(std::string_view url, std::string_view requestToken, std::string_view verifier,
+                                       std::string_view requestTokenSecret, std::string_view consumerKey,
+                                       std::string_view consumerSecret, const Stamp& stamp) {
     Pairs pairs = commonPairs(consumerKey, stamp);
     pairs.push_back({"oauth_token", std::string(requestToken)});
     pairs.push_back({"oauth_verifier", std::string(verifier)});
@@ -166,8 +168,8 @@ engine::HttpRequest accessTokenRequest(std::string_view url, std::string_view re
 }
 
 engine::HttpRequest formRequest(std::string_view url, const Pairs& params, std::string_view consumerKey,
-                                std::string_view token, std::string_view consumerSecret,
-                                std::string_view tokenSecret, std::string_view method, const Stamp& stamp) {
+                                std::string_view token, std::string_view consumerSecret, std::string_view tokenSecret,
+                                std::string_view method, const Stamp& stamp) {
     Pairs pairs = commonPairs(consumerKey, stamp);
     pairs.push_back({"oauth_token", std::string(token)});
     pairs.insert(pairs.end(), params.begin(), params.end());
@@ -175,10 +177,9 @@ engine::HttpRequest formRequest(std::string_view url, const Pairs& params, std::
 }
 
 engine::HttpRequest mediaRequest(std::string_view url, std::string_view status, std::string_view fileName,
-                                 std::string_view pictureBytes, std::string_view consumerKey,
-                                 std::string_view token, std::string_view consumerSecret,
-                                 std::string_view tokenSecret, std::string_view method, const Stamp& stamp,
-                                 std::string_view boundary) {
+                                 std::string_view pictureBytes, std::string_view consumerKey, std::string_view token,
+                                 std::string_view consumerSecret, std::string_view tokenSecret, std::string_view method,
+                                 const Stamp& stamp, std::string_view boundary) {
     Pairs pairs = commonPairs(consumerKey, stamp);
     pairs.push_back({"oauth_token", std::string(token)});
     engine::HttpRequest r;
@@ -205,7 +206,8 @@ Stamp Signer::stamp() {
     const std::int64_t now = d_.unixSeconds();
     std::string nonce = get_nonce(d_.nonceKey, d_.fraction(), now);
     // Two requests in one second must not share a nonce.
-    for (int tries = 0; nonce == lastNonce_ && tries < 64; ++tries) nonce = get_nonce(d_.nonceKey, d_.fraction(), now);
+    for (int tries = 0; nonce == lastNonce_ && tries < 64; ++tries)
+        nonce = get_nonce(d_.nonceKey, d_.fraction(), now);
     lastNonce_ = nonce;
     return {std::move(nonce), get_timestamp(now)};
 }
@@ -251,9 +253,9 @@ void Signer::makeRequest(std::string_view url, const Pairs& params, std::string_
 }
 
 void Signer::makeRequestWithMedia(std::string_view url, std::string_view status, std::string_view fileName,
-                                  std::string_view pictureBytes, std::string_view consumerKey,
-                                  std::string_view token, std::string_view consumerSecret,
-                                  std::string_view tokenSecret, std::string_view method, Callback done) {
+                                  std::string_view pictureBytes, std::string_view consumerKey, std::string_view token,
+                                  std::string_view consumerSecret, std::string_view tokenSecret,
+                                  std::string_view method, Callback done) {
     engine::HttpRequest r = mediaRequest(url, status, fileName, pictureBytes, consumerKey, token, consumerSecret,
                                          tokenSecret, method, stamp(), d_.boundary());
     if (r.method != "POST") return send(std::move(r), std::move(done));

@@ -68,20 +68,18 @@ std::string makeBoundary();
 engine::HttpRequest requestTokenRequest(std::string_view url, std::string_view consumerKey,
                                         std::string_view consumerSecret, std::string_view callbackUrl,
                                         const Stamp& stamp);
-engine::HttpRequest accessTokenRequest(std::string_view url, std::string_view requestToken,
-                                       std::string_view verifier, std::string_view requestTokenSecret,
-                                       std::string_view consumerKey, std::string_view consumerSecret,
-                                       const Stamp& stamp);
+engine::HttpRequest accessTokenRequest(std::string_view url, std::string_view requestToken, std::string_view verifier,
+                                       std::string_view requestTokenSecret, std::string_view consumerKey,
+                                       std::string_view consumerSecret, const Stamp& stamp);
 // Every pair, the request's own parameters too, in the form body.
 engine::HttpRequest formRequest(std::string_view url, const Pairs& params, std::string_view consumerKey,
-                                std::string_view token, std::string_view consumerSecret,
-                                std::string_view tokenSecret, std::string_view method, const Stamp& stamp);
+                                std::string_view token, std::string_view consumerSecret, std::string_view tokenSecret,
+                                std::string_view method, const Stamp& stamp);
 // Signed in the Authorization header; the status travels unsigned in the multipart body.
 engine::HttpRequest mediaRequest(std::string_view url, std::string_view status, std::string_view fileName,
-                                 std::string_view pictureBytes, std::string_view consumerKey,
-                                 std::string_view token, std::string_view consumerSecret,
-                                 std::string_view tokenSecret, std::string_view method, const Stamp& stamp,
-                                 std::string_view boundary);
+                                 std::string_view pictureBytes, std::string_view consumerKey, std::string_view token,
+                                 std::string_view consumerSecret, std::string_view tokenSecret, std::string_view method,
+                                 const Stamp& stamp, std::string_view boundary);
 
 // Whether the completion had a transport error, and the answer text.
 using Callback = std::function<void(bool isError, const std::string& answer)>;
@@ -89,7 +87,7 @@ using Callback = std::function<void(bool isError, const std::string& answer)>;
 // Posts the signed requests. Completions are bound to the signer's own scope: a signer
 // that is gone calls nothing back.
 class Signer {
-public:
+  public:
     struct Deps {
         engine::Http& http;
         engine::HttpLimits limits;
@@ -102,16 +100,16 @@ public:
 
     void getRequestToken(std::string_view consumerKey, std::string_view callbackUrl, std::string_view url,
                          std::string_view consumerSecret, Callback done);
-    void getAccessToken(std::string_view requestToken, std::string_view verifier,
-                        std::string_view requestTokenSecret, std::string_view consumerKey,
-                        std::string_view consumerSecret, std::string_view url, Callback done);
+    void getAccessToken(std::string_view requestToken, std::string_view verifier, std::string_view requestTokenSecret,
+                        std::string_view consumerKey, std::string_view consumerSecret, std::string_view url,
+                        Callback done);
     void makeRequest(std::string_view url, const Pairs& params, std::string_view consumerKey, std::string_view token,
                      std::string_view consumerSecret, std::string_view tokenSecret, std::string_view method,
                      Callback done);
     void makeRequestWithMedia(std::string_view url, std::string_view status, std::string_view fileName,
                               std::string_view pictureBytes, std::string_view consumerKey, std::string_view token,
-                              std::string_view consumerSecret, std::string_view tokenSecret,
-                              std::string_view method, Callback done);
+                              std::string_view consumerSecret, std::string_view tokenSecret, std::string_view method,
+                              Callback done);
 
     // The HTTP POST of a form body, and of a multipart body with its headers.
     void rawPostRequest(std::string_view url, std::string body, Callback done);
@@ -120,7 +118,7 @@ public:
     // A fresh nonce and timestamp from the injected sources.
     Stamp stamp();
 
-private:
+  private:
     void send(engine::HttpRequest request, Callback done);
     Deps d_;
     std::string lastNonce_;

@@ -587,6 +587,19 @@ def draw_entry_buttons():
     for st in ("normal", "pressed"):
         button("%s/white_button_%s@2x.svg" % (base, st), 260, 52, WHITE if st == "normal" else "#DCE8F2",
                st != "normal")
+    # Its emblem: the signal waves on a white badge, with a red cross at its corner.
+    cx, cy = 56, 80
+    waves = ""
+    for r in (14, 28, 42):
+        d = r * math.sqrt(0.5)
+        waves += ('<path d="M%.2f %.2f A%d %d 0 0 1 %.2f %.2f" fill="none" stroke="%s" stroke-width="9" '
+                  'stroke-linecap="round"/>') % (cx - d, cy - d, r, r, cx + d, cy - d, VEIL)
+    body = ('<circle cx="60" cy="62" r="56" fill="%s" fill-opacity="0.35"/>'
+            '<circle cx="60" cy="58" r="56" fill="#FFFFFF"/>' % INK + waves
+            + '<circle cx="%d" cy="%d" r="7" fill="%s"/>' % (cx, cy, VEIL)
+            + '<circle cx="88" cy="84" r="17" fill="#FFFFFF"/><circle cx="88" cy="84" r="14" fill="%s"/>' % RED
+            + '<path d="M82 78 L94 90 M94 78 L82 90" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round"/>')
+    svg("%s/sin_conexion@2x.svg" % base, 120, 120, body)
 
     def fb_badge(cy):
         return ('<rect x="14" y="%g" width="28" height="28" rx="7" fill="#FFFFFF"/>'

@@ -4,6 +4,7 @@
 #include "gallery_pages.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -51,19 +52,18 @@ void writePng(const fs::path& p, int w, int h, const std::function<Uint32(int, i
     if (!s) return;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = paint(x, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = paint(x, y);
     }
     IMG_SavePNG(s, p.c_str());
     SDL_FreeSurface(s);
 }
 
 void makeArt(const fs::path& dir) {
-    writePng(dir / "checker.png", 64, 64, [](int x, int y) {
-        return ((x / 8 + y / 8) % 2) ? 0xffe0e0e0u : 0xff3060c0u;
-    });
-    writePng(dir / "checker@2x.png", 128, 128, [](int x, int y) {
-        return ((x / 16 + y / 16) % 2) ? 0xffe0e0e0u : 0xff3060c0u;
-    });
+    writePng(dir / "checker.png", 64, 64,
+             [](int x, int y) { return ((x / 8 + y / 8) % 2) ? 0xffe0e0e0u : 0xff3060c0u; });
+    writePng(dir / "checker@2x.png", 128, 128,
+             [](int x, int y) { return ((x / 16 + y / 16) % 2) ? 0xffe0e0e0u : 0xff3060c0u; });
     writePng(dir / "face.png", 128, 128, [](int x, int y) {
         return 0xff000000u | (static_cast<Uint32>(x * 2) << 16) | (static_cast<Uint32>(y * 2) << 8) | 0x80u;
     });
@@ -82,129 +82,129 @@ void makeArt(const fs::path& dir) {
 }
 
 TextPtr label(Engine& e, Group* g, const std::string& s, float x, float y, float size = 11) {
-    auto t = e.newText(g, {s, "ProximaNova-Regular", size}, x, y);
-    t->setFillColor(0.8f, 0.8f, 0.8f);
+    auto t = e.addText(g, {s, "ProximaNova-Regular", size}, x, y);
+    t->setFill(0.8f, 0.8f, 0.8f);
     return t;
 }
 
 void pageShapes(Engine& e, Group* g) {
     label(e, g, "Shapes", 160, 20, 18);
-    auto r = newRect(g, 60, 70, 80, 50);
-    r->setFillColor(0.9f, 0.2f, 0.2f);
+    auto r = addRect(g, 60, 70, 80, 50);
+    r->setFill(0.9f, 0.2f, 0.2f);
     label(e, g, "rect", 60, 105);
-    auto rr = newRoundedRect(g, 160, 70, 80, 50, 14);
-    rr->setFillColor(0.2f, 0.7f, 0.3f);
+    auto rr = addRoundedRect(g, 160, 70, 80, 50, 14);
+    rr->setFill(0.2f, 0.7f, 0.3f);
     rr->setStrokeColor(1, 1, 1);
     rr->setStrokeWidth(3);
     label(e, g, "rounded + stroke", 160, 105);
-    auto c = newCircle(g, 260, 70, 28);
-    c->setFillColor(0.2f, 0.4f, 0.9f);
+    auto c = addCircle(g, 260, 70, 28);
+    c->setFill(0.2f, 0.4f, 0.9f);
     label(e, g, "circle", 260, 105);
-    auto grad = newRect(g, 60, 170, 80, 60);
+    auto grad = addRect(g, 60, 170, 80, 60);
     grad->setFillGradient({1, 0.8f, 0.1f, 1}, {0.8f, 0.1f, 0.4f, 1});
     label(e, g, "gradient", 60, 212);
-    auto rot = newRect(g, 160, 170, 60, 30);
-    rot->setFillColor(0.9f, 0.6f, 0.1f);
+    auto rot = addRect(g, 160, 170, 60, 30);
+    rot->setFill(0.9f, 0.6f, 0.1f);
     rot->setRotation(30);
     label(e, g, "rotated 30", 160, 212);
-    auto al = newRect(g, 260, 170, 60, 60);
-    al->setFillColor(1, 1, 1);
+    auto al = addRect(g, 260, 170, 60, 60);
+    al->setFill(1, 1, 1);
     al->setAlpha(0.4f);
     label(e, g, "alpha 0.4", 260, 212);
     for (int i = 0; i < 5; ++i) {
-        auto l = newLine(g, 20, 250.0f + i * 8, 300, 250.0f + i * 8 + i * 4);
+        auto l = addLine(g, 20, 250.0f + i * 8, 300, 250.0f + i * 8 + i * 4);
         l->setStrokeWidth(1.0f + i);
         l->setStrokeColor(0.3f + 0.15f * i, 0.8f, 1);
     }
     label(e, g, "lines", 160, 300);
-    auto box = newContainer(g, 200, 60);
+    auto box = addContainer(g, 200, 60);
     box->setPosition(160, 360);
     for (int i = 0; i < 8; ++i) {
-        auto s = newRect(box.get(), -180.0f + i * 50, 0, 40, 100);
-        s->setFillColor(i % 2 ? 0.9f : 0.2f, 0.5f, i % 2 ? 0.2f : 0.9f);
+        auto s = addRect(box.get(), -180.0f + i * 50, 0, 40, 100);
+        s->setFill(i % 2 ? 0.9f : 0.2f, 0.5f, i % 2 ? 0.2f : 0.9f);
     }
     label(e, g, "clipping container", 160, 400);
-    auto nested = newGroup(g);
+    auto nested = addGroup(g);
     nested->setPosition(160, 470);
     nested->setScale(0.8f, 0.8f);
-    auto anchorDemo = newRect(nested.get(), 0, 0, 120, 40);
+    auto anchorDemo = addRect(nested.get(), 0, 0, 120, 40);
     anchorDemo->setAnchor(0, 0.5f);
-    anchorDemo->setFillColor(0.5f, 0.5f, 0.6f);
-    newCircle(nested.get(), 0, 0, 4)->setFillColor(1, 0, 0);
+    anchorDemo->setFill(0.5f, 0.5f, 0.6f);
+    addCircle(nested.get(), 0, 0, 4)->setFill(1, 0, 0);
     label(e, g, "group scaled 0.8, rect anchored left", 160, 500);
 }
 
 void pageText(Engine& e, Group* g) {
     label(e, g, "Texts", 160, 20, 18);
     const char* fonts[] = {"ProximaNova-Regular", "ProximaNova-Bold", "ProximaNova-Black", "bemio italic",
-                           "Rubrik Light", "Rubrik-Bold", "Rubrik Bold Italic"};
+                           "Rubrik Light",        "Rubrik-Bold",      "Rubrik Bold Italic"};
     float y = 55;
     for (const char* f : fonts) {
-        auto t = e.newText(g, {std::string(f) + ": ¡Hola! ¿Qué tal? ñ", f, 15}, 160, y);
-        t->setFillColor(1, 1, 1);
+        auto t = e.addText(g, {std::string(f) + ": ¡Hola! ¿Qué tal? ñ", f, 15}, 160, y);
+        t->setFill(1, 1, 1);
         y += 26;
     }
-    auto grad = e.newText(g, {"GRADIENTE", "ProximaNova-Black", 40}, 160, y + 14);
+    auto grad = e.addText(g, {"GRADIENTE", "ProximaNova-Black", 40}, 160, y + 14);
     grad->setFillGradient({1, 0.9f, 0.2f, 1}, {0.9f, 0.2f, 0.1f, 1});
     y += 60;
-    auto tab = e.newText(g, {"tab:\t[blank]", "ProximaNova-Regular", 14}, 160, y);
-    tab->setFillColor(0.6f, 0.9f, 1);
+    auto tab = e.addText(g, {"tab:\t[blank]", "ProximaNova-Regular", 14}, 160, y);
+    tab->setFill(0.6f, 0.9f, 1);
     y += 30;
     const char* para = "Una frase larga que se corta en varias lineas dentro de su ancho.";
     TextAlign aligns[] = {TextAlign::left, TextAlign::center, TextAlign::right};
     for (TextAlign a : aligns) {
-        auto frame = newRect(g, 160, y + 25, 220, 54);
-        frame->setFillColor(0.15f, 0.15f, 0.2f);
-        auto t = e.newText(g, {para, "ProximaNova-Regular", 13, 220, a}, 160, y + 25);
-        t->setFillColor(0.9f, 0.9f, 0.7f);
+        auto frame = addRect(g, 160, y + 25, 220, 54);
+        frame->setFill(0.15f, 0.15f, 0.2f);
+        auto t = e.addText(g, {para, "ProximaNova-Regular", 13, 220, a}, 160, y + 25);
+        t->setFill(0.9f, 0.9f, 0.7f);
         y += 64;
     }
-    auto multi = e.newText(g, {"uno\ndos\ntres", "Rubrik-Bold", 14, 0, TextAlign::center}, 160, y + 20);
-    multi->setFillColor(0.7f, 1, 0.7f);
+    auto multi = e.addText(g, {"uno\ndos\ntres", "Rubrik-Bold", 14, 0, TextAlign::center}, 160, y + 20);
+    multi->setFill(0.7f, 1, 0.7f);
 }
 
 void pagePictures(Engine& e, Group* g) {
     label(e, g, "Pictures, masks, sprites", 160, 20, 18);
-    if (auto a = e.newImage(g, "checker.png", 64, 64)) a->setPosition(60, 80);
+    if (auto a = e.addImage(g, "checker.png", 64, 64)) a->setPosition(60, 80);
     label(e, g, "picture (variant)", 60, 122);
-    if (auto b = e.newImage(g, "checker.png", 64, 64)) {
+    if (auto b = e.addImage(g, "checker.png", 64, 64)) {
         b->setPosition(160, 80);
-        b->setFillColor(0.5f, 0.5f, 0.5f);
+        b->setFill(0.5f, 0.5f, 0.5f);
     }
     label(e, g, "tint 0.5", 160, 122);
-    if (auto c = e.newImage(g, "checker.png", 64, 64)) {
+    if (auto c = e.addImage(g, "checker.png", 64, 64)) {
         c->setPosition(260, 80);
         c->setRotation(20);
         c->setAlpha(0.6f);
     }
     label(e, g, "rotated, alpha", 260, 122);
-    if (auto f = e.newImage(g, "face.png", 80, 80)) {
+    if (auto f = e.addImage(g, "face.png", 80, 80)) {
         f->setPosition(90, 200);
         e.setImageMask(*f, "round_mask.png", 1.2f, 1.2f);
     }
     label(e, g, "picture mask", 90, 250);
-    if (auto d = e.newImage(g, "download_k_7", 80, 80, ImageBase::documents)) d->setPosition(230, 200);
+    if (auto d = e.addImage(g, "download_k_7", 80, 80, ImageBase::documents)) d->setPosition(230, 200);
     label(e, g, "documents, no extension", 230, 250);
     SheetLayout grid;
     grid.frameW = 40;
     grid.frameH = 40;
     grid.numFrames = 8;
-    auto sheet = e.newImageSheet("sheet.png", grid);
+    auto sheet = e.loadImageSheet("sheet.png", grid);
     for (int i = 0; i < 8; ++i) {
-        auto s = e.newSprite(g, sheet, {{"grow", {}, 1, 8, 800, 0}});
+        auto s = e.addSprite(g, sheet, {{"grow", {}, 1, 8, 800, 0}});
         if (!s) break;
         s->setPosition(30.0f + i * 37, 320);
         s->setFrame(i + 1);
     }
     label(e, g, "sheet frames 1-8", 160, 350);
-    auto playing = e.newSprite(g, sheet, {{"grow", {}, 1, 8, 800, 0}});
+    auto playing = e.addSprite(g, sheet, {{"grow", {}, 1, 8, 800, 0}});
     if (playing) {
         playing->setPosition(160, 400);
         playing->setScale(1.5f, 1.5f);
         playing->play();
     }
     label(e, g, "sprite playing", 160, 440);
-    if (!e.newImage(g, "not_there.png", 10, 10)) label(e, g, "missing picture: no object", 160, 480);
+    if (!e.addImage(g, "not_there.png", 10, 10)) label(e, g, "missing picture: no object", 160, 480);
 }
 
 gallery::PageBuilder drawn(void (*page)(Engine&, Group*)) {
@@ -227,11 +227,14 @@ int main(int argc, char** argv) {
     int page = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
-        else if (a == "--page" && i + 1 < argc) page = std::atoi(argv[++i]);
+        if (a == "--screenshot" && i + 1 < argc)
+            shot = argv[++i];
+        else if (a == "--page" && i + 1 < argc)
+            page = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: engine-gallery [--screenshot FILE.png] [--page N]\npages:\n");
-            for (int p = 0; p < pageCount; ++p) std::fprintf(stderr, "  %d  %s\n", p, pages[p].name.c_str());
+            for (int p = 0; p < pageCount; ++p)
+                std::fprintf(stderr, "  %d  %s\n", p, pages[p].name.c_str());
             return 2;
         }
     }
@@ -252,18 +255,21 @@ int main(int argc, char** argv) {
         fs::remove_all(tmp);
         return 1;
     }
+    Scope scope; // the gallery's own listeners
     GroupPtr view;
     gallery::PageState state; // held here so that it goes before the engine
     auto show = [&](int p) {
         state.reset();
         if (view) view->removeSelf();
-        view = newGroup(&e.stage());
-        auto bg = newRect(view.get(), e.contentWidth() / 2, e.contentHeight() / 2, e.contentWidth(), e.contentHeight());
-        bg->setFillColor(0.08f, 0.08f, 0.1f);
-        bg->addTouchListener([&, p](const TouchEvent& ev) {
-            if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
-            return true;
-        });
+        view = addGroup(&e.stage());
+        auto bg = addRect(view.get(), e.viewWidth() / 2, e.viewHeight() / 2, e.viewWidth(), e.viewHeight());
+        bg->setFill(0.08f, 0.08f, 0.1f);
+        bg->addTouchListener(
+            [&, p](const TouchEvent& ev) {
+                if (ev.phase == TouchPhase::ended) page = (p + 1) % pageCount;
+                return true;
+            },
+            scope);
         gallery::PageContext ctx{e, *view, !shot.empty()};
         state = pages[p].build(ctx);
     };
@@ -274,20 +280,26 @@ int main(int argc, char** argv) {
         rc = e.saveScreenshot(shot) ? 0 : 1;
     } else {
         int shown = page;
-        e.addPlatformListener([&](const PlatformEvent& ev) {
-            if (ev.type == PlatformEvent::Type::key && ev.phase == "up") {
-                if (ev.name == "back") e.requestQuit();
-                else page = (page + 1) % pageCount;
-                return true;
-            }
-            return false;
-        });
-        e.addEnterFrame([&] {
-            if (page != shown) {
-                shown = page;
-                show(page);
-            }
-        });
+        e.addPlatformListener(
+            [&](const PlatformEvent& ev) {
+                if (ev.type == PlatformEvent::Type::key && ev.phase == "up") {
+                    if (ev.name == "back")
+                        e.requestQuit();
+                    else
+                        page = (page + 1) % pageCount;
+                    return true;
+                }
+                return false;
+            },
+            scope);
+        e.addFrameListener(
+            [&] {
+                if (page != shown) {
+                    shown = page;
+                    show(page);
+                }
+            },
+            scope);
         e.run();
     }
     state.reset();

@@ -4,7 +4,6 @@
 #include "gallery_pages.hpp"
 
 #include "engine/http.hpp"
-#include "engine/tcp_probe.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/facebook.hpp"
@@ -12,6 +11,7 @@
 #include "engine/platform/push.hpp"
 #include "engine/platform/store.hpp"
 #include "engine/platform/web_popup.hpp"
+#include "engine/tcp_probe.hpp"
 #include "engine/widgets/button.hpp"
 
 #include <arpa/inet.h>
@@ -46,8 +46,7 @@ struct PageLife {
     PageLife(Engine& e, std::string callbackPrefix)
         : http(makeCurlTransport()), facebook(e, http, {kGraphUrl, "Ana López", {}, 60LL * 24 * 3600}),
           store(e, {{kProduct, "pack 1", "0.99"}, {"pack_2", "pack 2", "1.99"}}), ads(e),
-          popup(e, {std::move(callbackPrefix), browserFor(e)}),
-          push(e, Folder(e.config().documentsDir, true)) {}
+          popup(e, {std::move(callbackPrefix), browserFor(e)}), push(e, Folder(e.config().documentsDir, true)) {}
     ~PageLife() {
         scope.end();
         removeLogSink(logSink);
@@ -72,12 +71,9 @@ void show(PageLife& p, Row row, std::string text) { p.status[row]->setText(std::
 // Tokens are never shown: a log-in shows only that it succeeded.
 std::string loginText(const FacebookLoginEvent& e) {
     switch (e.phase) {
-    case FacebookLoginEvent::Phase::login:
-        return "login ok";
-    case FacebookLoginEvent::Phase::loginCancelled:
-        return "login: cancelled";
-    case FacebookLoginEvent::Phase::loginFailed:
-        return "login: failed (" + e.errorText + ")";
+    case FacebookLoginEvent::Phase::login: return "login ok";
+    case FacebookLoginEvent::Phase::loginCancelled: return "login: cancelled";
+    case FacebookLoginEvent::Phase::loginFailed: return "login: failed (" + e.errorText + ")";
     }
     return "";
 }
@@ -98,7 +94,7 @@ std::string withoutQuery(const std::string& url) { return url.substr(0, url.find
 void listen(PageLife& p, Engine& e) {
     const Scope& s = p.scope;
     e.addFrameHook(
-        FramePhase::network, [&p] { p.http.poll(); }, &p.scope);
+        FramePhase::network, [&p] { p.http.poll(); }, p.scope);
 
     p.store.init("google", s, [&p](const Transaction& t) {
         std::string text = std::string(transactionStateName(t.state)) + " " + t.productId;
@@ -132,19 +128,15 @@ void press(PageLife& p, Row row) {
         break;
     case kFeed:
         show(p, kFeed, "feed dialog open");
-        p.facebook.showFeedDialog({"http://127.0.0.1/", "http://127.0.0.1/picture.png", "Gallery",
-                                   "A caption", "A description of the post"},
-                                  s, [&p](const FeedDialogResult& r) {
-                                      show(p, kFeed, r.url ? "feed: " + *r.url : "feed: cancelled");
-                                  });
+        p.facebook.showFeedDialog(
+            {"http://127.0.0.1/", "http://127.0.0.1/picture.png", "Gallery", "A caption", "A description of the post"},
+            s, [&p](const FeedDialogResult& r) { show(p, kFeed, r.url ? "feed: " + *r.url : "feed: cancelled"); });
         break;
     case kBuy:
         show(p, kBuy, std::string("asking to buy ") + kProduct);
         p.store.purchase({kProduct});
         break;
-    case kVideo:
-        p.ads.show("incentivized");
-        break;
+    case kVideo: p.ads.show("incentivized"); break;
     case kPopup: {
         show(p, kPopup, "open: waiting for the callback");
         p.popup.show(p.popupUrl, s, [&p](const WebPopupEvent& e) {
@@ -162,34 +154,28 @@ void press(PageLife& p, Row row) {
         show(p, kPush, "registering");
         p.push.registerForNotifications({"000000000000", {"badge", "sound", "alert"}});
         break;
-    case kTrack:
-        p.native.trackPurchase("Life", 0.99);
-        break;
-    case kRows:
-        break;
+    case kTrack: p.native.trackPurchase("Life", 0.99); break;
+    case kRows: break;
     }
 }
 
 PageState build(PageContext& c) {
     Engine& e = c.engine;
-    const float w = e.contentWidth();
+    const float w = e.viewWidth();
     const int port = engine::freeLoopbackPort();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + "/callback";
     auto life = std::make_shared<PageLife>(e, prefix);
     life->popupUrl = prefix + "?from=gallery";
 
-    auto title = e.newText(&c.view, {"Platform sandboxes", "ProximaNova-Bold", 18}, w / 2, 20);
-    title->setFillColor(1, 1, 1);
-    auto hint =
-        e.newText(&c.view, {"each button opens its desktop sandbox", "ProximaNova-Regular", 11}, w / 2, 40);
-    hint->setFillColor(0.7f, 0.7f, 0.75f);
+    auto title = e.addText(&c.view, {"Platform sandboxes", "ProximaNova-Bold", 18}, w / 2, 20);
+    title->setFill(1, 1, 1);
+    auto hint = e.addText(&c.view, {"each button opens its desktop sandbox", "ProximaNova-Regular", 11}, w / 2, 40);
+    hint->setFill(0.7f, 0.7f, 0.75f);
 
-    const std::array<const char*, kRows> labels = {"Facebook log-in", "Feed dialog", "Buy pack",
-                                                   "Rewarded video",  "Web pop-up",  "Push token",
-                                                   "Track purchase"};
-    const std::array<const char*, kRows> ids = {"sandbox_login", "sandbox_feed",  "sandbox_buy",
-                                                "sandbox_video", "sandbox_popup", "sandbox_push",
-                                                "sandbox_track"};
+    const std::array<const char*, kRows> labels = {"Facebook log-in", "Feed dialog", "Buy pack",      "Rewarded video",
+                                                   "Web pop-up",      "Push token",  "Track purchase"};
+    const std::array<const char*, kRows> ids = {"sandbox_login", "sandbox_feed", "sandbox_buy",  "sandbox_video",
+                                                "sandbox_popup", "sandbox_push", "sandbox_track"};
     constexpr float kTop = 78, kStep = 64;
     std::weak_ptr<PageLife> weak = life;
     for (int i = 0; i < kRows; ++i) {
@@ -204,10 +190,10 @@ PageState build(PageContext& c) {
         o.onRelease = [weak, row](Button&, const TouchEvent&) {
             if (auto p = weak.lock()) press(*p, row);
         };
-        newButton(e, &c.view, o, w / 2, y);
+        addButton(e, &c.view, o, w / 2, y);
         TextOptions t{"no event yet", "ProximaNova-Regular", 11, w - 20, TextAlign::center};
-        life->status[i] = e.newText(&c.view, t, w / 2, y + 26);
-        life->status[i]->setFillColor(0.6f, 0.9f, 1);
+        life->status[i] = e.addText(&c.view, t, w / 2, y + 26);
+        life->status[i]->setFill(0.6f, 0.9f, 1);
     }
     if (port == 0) show(*life, kPopup, "no free loopback port for the callback");
 

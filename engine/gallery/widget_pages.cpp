@@ -23,8 +23,8 @@ using namespace engine;
 namespace {
 
 TextPtr caption(Engine& e, Group* g, const std::string& s, float x, float y, float size = 11) {
-    auto t = e.newText(g, {s, "ProximaNova-Regular", size}, x, y);
-    t->setFillColor(0.8f, 0.8f, 0.8f);
+    auto t = e.addText(g, {s, "ProximaNova-Regular", size}, x, y);
+    t->setFill(0.8f, 0.8f, 0.8f);
     return t;
 }
 
@@ -97,12 +97,14 @@ void pageButtons(Engine& e, Group* g) {
     circle.strokeWidth = 2;
     ButtonOptions tinted = picture;
     tinted.label = "usado";
-    const Row rows[] = {{"shape with label", shape}, {"pictures", picture}, {"circle, stroke", circle},
+    const Row rows[] = {{"shape with label", shape},
+                        {"pictures", picture},
+                        {"circle, stroke", circle},
                         {"tinted grey, disabled", tinted}};
     float y = 85;
     for (const auto& r : rows) {
-        auto a = newButton(e, g, r.o, 90, y);
-        auto b = newButton(e, g, r.o, 230, y);
+        auto a = addButton(e, g, r.o, 90, y);
+        auto b = addButton(e, g, r.o, 230, y);
         if (std::string(r.what).find("tinted") != std::string::npos) {
             for (const auto& x : {a, b}) {
                 x->setFillTint({0.5f, 0.5f, 0.5f, 1});
@@ -116,19 +118,19 @@ void pageButtons(Engine& e, Group* g) {
     }
     SwitchOptions check;
     check.style = SwitchStyle::checkbox;
-    newSwitch(e, g, check, 90, y);
+    addSwitch(e, g, check, 90, y);
     check.initialSwitchState = true;
-    newSwitch(e, g, check, 230, y);
+    addSwitch(e, g, check, 230, y);
     caption(e, g, "checkbox off / on", 160, y + 28, 10);
     y += 64;
-    auto radios = newGroup(g);
+    auto radios = addGroup(g);
     SwitchOptions radio;
     radio.style = SwitchStyle::radio;
     radio.initialSwitchState = true;
-    newSwitch(e, radios.get(), radio, 90, y);
+    addSwitch(e, radios.get(), radio, 90, y);
     radio.initialSwitchState = false;
-    newSwitch(e, radios.get(), radio, 160, y);
-    newSwitch(e, radios.get(), radio, 230, y);
+    addSwitch(e, radios.get(), radio, 160, y);
+    addSwitch(e, radios.get(), radio, 230, y);
     caption(e, g, "radio group: one on", 160, y + 28, 10);
 }
 
@@ -136,29 +138,34 @@ void pagePickers(Engine& e, Group* g) {
     borrowArt(e);
     caption(e, g, "Picker wheels and spinner", 160, 14, 16);
     std::vector<std::string> days, years;
-    for (int i = 1; i <= 31; ++i) days.push_back(std::to_string(i));
-    for (int i = 1970; i <= 2017; ++i) years.push_back(std::to_string(i));
+    for (int i = 1; i <= 31; ++i)
+        days.push_back(std::to_string(i));
+    for (int i = 1970; i <= 2017; ++i)
+        years.push_back(std::to_string(i));
     PickerWheelOptions date;
     date.top = 30;
-    date.columns = {{{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Sep", "Oct", "Nov", "Dec"},
-                     4, 130, TextAlign::left},
-                    {days, 30, 80, TextAlign::center},
-                    {years, 21, 0, TextAlign::right}};
-    auto p = newPickerWheel(e, g, date);
+    date.columns = {
+        {{"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Sep", "Oct", "Nov", "Dec"},
+         4,
+         130,
+         TextAlign::left},
+        {days, 30, 80, TextAlign::center},
+        {years, 21, 0, TextAlign::right}};
+    auto p = addPickerWheel(e, g, date);
     caption(e, g, p->usesSkin() ? "three columns, skin picture" : "three columns (no skin picture: drawn)", 160,
             30 + PickerWheel::kHeight + 10, 10);
     PickerWheelOptions country = date;
     country.top = 30 + PickerWheel::kHeight + 22;
     country.skin = "";
     country.columns = {{{"Argentina", "Bolivia", "Chile", "Colombia", "Costa Rica", "Ecuador", "México", "Perú"}, 7}};
-    newPickerWheel(e, g, country);
+    addPickerWheel(e, g, country);
     caption(e, g, "one column, drawn; start row 7", 160, country.top + PickerWheel::kHeight + 8, 10);
-    auto dark = newRect(g, 160, 540, 320, 48);
-    dark->setFillColor(0.03f, 0.26f, 0.46f);
-    auto s = newSpinner(e, g, {}, 110, 536);
+    auto dark = addRect(g, 160, 540, 320, 48);
+    dark->setFill(0.03f, 0.26f, 0.46f);
+    auto s = addSpinner(e, g, {}, 110, 536);
     s->setScale(0.45f, 0.45f);
     s->start();
-    auto still = newSpinner(e, g, {}, 210, 536);
+    auto still = addSpinner(e, g, {}, 210, 536);
     still->setScale(0.45f, 0.45f);
     caption(e, g, "running / stopped", 160, 559, 9);
 }
@@ -170,14 +177,16 @@ void pageLists(Engine& e, Group* g) {
     o.height = 250;
     o.background = Color{0.05f, 0.1f, 0.2f, 1};
     o.onRowRender = [&e](const TableRowRender& r) {
-        auto n = e.newText(r.view, {std::to_string(r.index), "ProximaNova-Bold", 14}, 24, r.height / 2);
-        n->setFillColor(1, 1, 1);
-        auto name = e.newText(r.view, {"Jugador " + std::to_string(r.index), "ProximaNova-Regular", 14}, 120, r.height / 2);
-        name->setFillColor(1, 1, 1);
-        auto score = e.newText(r.view, {std::to_string(10000 - r.index * 37), "ProximaNova-Regular", 14}, 270, r.height / 2);
-        score->setFillColor(1, 1, 1);
+        auto n = e.addText(r.view, {std::to_string(r.index), "ProximaNova-Bold", 14}, 24, r.height / 2);
+        n->setFill(1, 1, 1);
+        auto name =
+            e.addText(r.view, {"Jugador " + std::to_string(r.index), "ProximaNova-Regular", 14}, 120, r.height / 2);
+        name->setFill(1, 1, 1);
+        auto score =
+            e.addText(r.view, {std::to_string(10000 - r.index * 37), "ProximaNova-Regular", 14}, 270, r.height / 2);
+        score->setFill(1, 1, 1);
     };
-    auto list = newTableView(e, g, o);
+    auto list = addTableView(e, g, o);
     const Color tiers[] = {{0.95f, 0.75f, 0.1f, 1}, {0.7f, 0.7f, 0.75f, 1}, {0.75f, 0.45f, 0.2f, 1}};
     for (int i = 1; i <= 100; ++i) {
         TableRowOptions r;
@@ -197,33 +206,44 @@ void pageLists(Engine& e, Group* g) {
     cfg.scrollHeight = 600;
     cfg.horizontal = true;
     cfg.background = Color{0.15f, 0.15f, 0.18f, 1};
-    auto area = newScrollView(e, g, cfg);
+    auto area = addScrollView(e, g, cfg);
     for (int i = 0; i < 12; ++i) {
         for (int j = 0; j < 6; ++j) {
-            auto tile = newRoundedRect(&area->content(), 40.0f + i * 70, 40.0f + j * 100, 60, 80, 8);
-            tile->setFillColor(0.2f + 0.05f * i, 0.5f, 0.9f - 0.1f * j);
+            auto tile = addRoundedRect(&area->content(), 40.0f + i * 70, 40.0f + j * 100, 60, 80, 8);
+            tile->setFill(0.2f + 0.05f * i, 0.5f, 0.9f - 0.1f * j);
         }
     }
     area->scrollToPosition(-120.0f, -60.0f);
     caption(e, g, "scrolling area, both ways, clipped (scrolled to -120, -60)", 160, 535, 10);
 }
 
-std::shared_ptr<SystemUi> pageAlert(Engine& e, Group* g) {
-    auto ui = std::make_shared<SystemUi>(e);
+// The page's native UI and the scope its alerts belong to (ended first).
+struct AlertPage {
+    explicit AlertPage(Engine& e) : ui(e) {}
+    SystemUi ui;
+    Scope alerts;
+};
+
+gallery::PageState pageAlert(gallery::PageContext& c) {
+    Engine& e = c.engine;
+    Group* g = &c.view;
+    auto page = std::make_shared<AlertPage>(e);
+    SystemUi* ui = &page->ui;
     caption(e, g, "Alert over the activity indicator", 160, 20, 16);
     ButtonOptions b;
     b.width = 200;
     b.height = 40;
     b.label = "beneath: takes no touch";
-    newButton(e, g, b, 160, 440);
+    addButton(e, g, b, 160, 440);
     ui->setActivityIndicator(true);
-    ui->showAlert("¡Aviso Importante!",
-                  "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
-                  {"Editar", "¡Jugar!"});
-    ui->showAlert("Error", "queued behind the first", {"OK"});
+    ui->showAlert(
+        "¡Aviso Importante!",
+        "¿Estás seguro de que tu información es correcta? De otra forma no podrías participar por los premios.",
+        {"Editar", "¡Jugar!"}, {}, page->alerts);
+    ui->showAlert("Error", "queued behind the first", {"OK"}, {}, page->alerts);
     // Both sit in the middle of the screen; the indicator is moved up so that it shows.
     if (auto indicator = ui->layer().child(0)) indicator->setY(-170);
-    return ui;
+    return page;
 }
 
 std::shared_ptr<SystemUi> pageTextFields(Engine& e, Group* g) {
@@ -246,7 +266,7 @@ std::shared_ptr<SystemUi> pageTextFields(Engine& e, Group* g) {
         o.placeholder = f.placeholder;
         o.text = f.text;
         o.isSecure = f.secure;
-        newTextField(*ui, g, o, 160, y);
+        addTextField(*ui, g, o, 160, y);
         caption(e, g, f.what, 160, y + 24, 10);
         y += 64;
     }
@@ -255,7 +275,7 @@ std::shared_ptr<SystemUi> pageTextFields(Engine& e, Group* g) {
     o.height = 32;
     o.fontSize = 16;
     o.text = "El ";
-    auto composing = newTextField(*ui, g, o, 160, y);
+    auto composing = addTextField(*ui, g, o, 160, y);
     ui->setKeyboardFocus(composing);
     composing->setComposition("cañon", 4);
     caption(e, g, "focused, the IME composing \"cañon\": underlined, not yet text", 160, y + 24, 10);
@@ -275,7 +295,7 @@ gallery::PageBuilder withUi(std::shared_ptr<SystemUi> (*page)(Engine&, Group*)) 
 const gallery::GalleryPageRegistration kButtons{"buttons and switches", drawn(pageButtons), 30};
 const gallery::GalleryPageRegistration kPickers{"picker wheels and spinner", drawn(pagePickers), 31};
 const gallery::GalleryPageRegistration kLists{"list and scrolling area", drawn(pageLists), 32};
-const gallery::GalleryPageRegistration kAlert{"alert over the activity indicator", withUi(pageAlert), 33};
+const gallery::GalleryPageRegistration kAlert{"alert over the activity indicator", pageAlert, 33};
 const gallery::GalleryPageRegistration kFields{"text fields", withUi(pageTextFields), 34};
 
 } // namespace

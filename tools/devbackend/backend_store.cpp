@@ -100,8 +100,7 @@ void BackendStore::reset() {
         for (const auto& [campaign, rows] : acc["leaderboards"].items()) {
             if (!rows.is_array()) continue;
             for (const auto& r : rows)
-                if (r.is_object())
-                    seeded_[campaign].push_back({text(r, "name"), r.value("score", 0.0), nextOrder_++});
+                if (r.is_object()) seeded_[campaign].push_back({text(r, "name"), r.value("score", 0.0), nextOrder_++});
         }
     }
 }
@@ -158,8 +157,8 @@ std::vector<BackendStore::Row> BackendStore::ranking(std::string_view campaign) 
             if (!e.listed) continue;
             for (const auto& a : accounts_)
                 if (a.id == id)
-                    rows.push_back({a.lastName.empty() ? a.firstName : a.firstName + " " + a.lastName,
-                                    e.score, e.order});
+                    rows.push_back(
+                        {a.lastName.empty() ? a.firstName : a.firstName + " " + a.lastName, e.score, e.order});
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
@@ -286,8 +285,7 @@ Reply BackendStore::leaderboard(const FormPairs& f) {
     const long long limit = static_cast<long long>(number(param(f, "limit")).value_or(100));
     const long long offset = static_cast<long long>(number(param(f, "offset")).value_or(0));
     json page = json::array();
-    for (long long i = std::max(0LL, offset); i < static_cast<long long>(rows.size()) && i < offset + limit;
-         ++i)
+    for (long long i = std::max(0LL, offset); i < static_cast<long long>(rows.size()) && i < offset + limit; ++i)
         page.push_back({{"pos", i + 1},
                         {"score", wholeOrReal(rows[static_cast<std::size_t>(i)].score)},
                         {"name", rows[static_cast<std::size_t>(i)].name}});
@@ -400,8 +398,7 @@ Reply BackendStore::codeExchange(const FormPairs& f, std::int64_t now) {
     if (text(c, "campaign_id") != param(f, "campaign_id")) return jsonReply({{"result", 500}});
     const std::string today = todayUtc(now);
     const std::string from = text(c, "valid_from"), until = text(c, "valid_until");
-    if ((!from.empty() && today < from) || (!until.empty() && today > until))
-        return jsonReply({{"result", 600}});
+    if ((!from.empty() && today < from) || (!until.empty() && today > until)) return jsonReply({{"result", 600}});
     if (c.value("single_use", true)) usedCodes_[code] = true;
     return jsonReply({{"result", 100},
                       {"param", c.contains("param") ? c["param"] : json(0)},

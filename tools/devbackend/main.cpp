@@ -62,9 +62,8 @@ json readJson(const fs::path& p, json fallback) {
 
 std::string base64Decode(std::string_view text) {
     std::string out(3 * (text.size() / 4) + 3, '\0');
-    const int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return "";
     std::size_t len = static_cast<std::size_t>(n);
     // EVP_DecodeBlock counts the padding as zero bytes.
@@ -81,25 +80,14 @@ struct Mode {
 };
 
 const std::set<std::string> kModes = {"ok", "html", "invalid-token", "ban", "stall", "drop", "reply"};
-const std::set<std::string> kActions = {"LOGIN",
-                                        "SIGN",
-                                        "REGISTER",
-                                        "GET_USER",
-                                        "GET_LEADERBOARD",
-                                        "SEND_SCORE",
-                                        "ADD_LEADERBOARD",
-                                        "SEND_SHARE",
-                                        "TAKE_LIFE",
-                                        "PLUS_LIFE",
-                                        "CODE_EXCHANGE",
-                                        "GET_CAMPAIGN",
-                                        "probe"};
+const std::set<std::string> kActions = {
+    "LOGIN",      "SIGN",      "REGISTER",  "GET_USER",      "GET_LEADERBOARD", "SEND_SCORE", "ADD_LEADERBOARD",
+    "SEND_SHARE", "TAKE_LIFE", "PLUS_LIFE", "CODE_EXCHANGE", "GET_CAMPAIGN",    "probe"};
 // Values the log never shows in full.
 const std::set<std::string> kSecretParams = {"auth_query", "token"};
 
-constexpr std::string_view kErrorPage =
-    "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head>"
-    "<body><h1>Internal Server Error</h1></body></html>";
+constexpr std::string_view kErrorPage = "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head>"
+                                        "<body><h1>Internal Server Error</h1></body></html>";
 
 class Server {
   public:
@@ -145,13 +133,11 @@ class Server {
                 signedAction(action, q, r);
             });
         }
-        http_.Get("/backend/json",
-                  [this](const httplib::Request& q, httplib::Response& r) { campaignDocument(q, r); });
+        http_.Get("/backend/json", [this](const httplib::Request& q, httplib::Response& r) { campaignDocument(q, r); });
         http_.Get("/probe", [this](const httplib::Request& q, httplib::Response& r) {
             plain(q, r, "probe", [](const httplib::Request&) { return Reply{200, "ok"}; });
         });
-        http_.Get(R"(/images/([^/]+))",
-                  [this](const httplib::Request& q, httplib::Response& r) { picture(q, r); });
+        http_.Get(R"(/images/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { picture(q, r); });
         for (const char* p : {"/mixpanel/track/", "/mixpanel/engage/"}) {
             const auto h = [this](const httplib::Request& q, httplib::Response& r) {
                 // The service answers "1", wrapped in the callback's name when one is given.
@@ -165,8 +151,7 @@ class Server {
         }
         http_.Post("/push/json/1.3/registerDevice", [this](const httplib::Request& q, httplib::Response& r) {
             plain(q, r, "", [](const httplib::Request&) {
-                return Reply{200, R"({"status_code":200,"status_message":"OK","response":null})",
-                             "application/json"};
+                return Reply{200, R"({"status_code":200,"status_message":"OK","response":null})", "application/json"};
             });
         });
         http_.Get(R"(/graph/.*/picture)",
@@ -180,15 +165,13 @@ class Server {
         http_.Post(R"(/graph/.*)", [this](const httplib::Request& q, httplib::Response& r) {
             plain(q, r, "", [this](const httplib::Request&) {
                 const json me = readJson(opt_.fixtures / "graph_me.json", json::object());
-                return Reply{200, json{{"id", me.value("id", std::string("0")) + "_1"}}.dump(),
-                             "application/json"};
+                return Reply{200, json{{"id", me.value("id", std::string("0")) + "_1"}}.dump(), "application/json"};
             });
         });
         // The Twitter endpoints (/twitter/...) are registered here, before the catch-alls.
         addTwitterRoutes(http_, opt_.settingsFile, [this](nlohmann::json e) { record(std::move(e)); });
 
-        http_.Post("/__control/next",
-                   [this](const httplib::Request& q, httplib::Response& r) { controlNext(q, r); });
+        http_.Post("/__control/next", [this](const httplib::Request& q, httplib::Response& r) { controlNext(q, r); });
         http_.Get("/__control/log", [this](const httplib::Request&, httplib::Response& r) {
             std::lock_guard lock(mu_);
             std::string all;
@@ -219,9 +202,9 @@ class Server {
     static const std::map<std::string, std::string>& signedPaths() {
         static const std::map<std::string, std::string> m = [] {
             std::map<std::string, std::string> out;
-            for (const char* p : {"/user/login", "/user/sign", "/user/register", "/user/get",
-                                  "/leaderboard/get", "/score/send", "/score/addtoleaderboard",
-                                  "/user/shared", "/user/take", "/user/plus", "/code/exchange"})
+            for (const char* p :
+                 {"/user/login", "/user/sign", "/user/register", "/user/get", "/leaderboard/get", "/score/send",
+                  "/score/addtoleaderboard", "/user/shared", "/user/take", "/user/plus", "/code/exchange"})
                 out[p] = BackendStore::actionForPath(p);
             return out;
         }();
@@ -255,15 +238,13 @@ class Server {
 
     // The connection is cut after the headers: the client sees a transfer that fails.
     static void drop(httplib::Response& r) {
-        r.set_content_provider(64, "text/plain",
-                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        r.set_content_provider(64, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
     }
 
     void stall(httplib::Response& r) {
         std::unique_lock lock(mu_);
         const auto seen = wakeups_;
-        cv_.wait_for(lock, std::chrono::milliseconds(opt_.stallMs),
-                     [&] { return stopping_ || wakeups_ != seen; });
+        cv_.wait_for(lock, std::chrono::milliseconds(opt_.stallMs), [&] { return stopping_ || wakeups_ != seen; });
         lock.unlock();
         drop(r);
     }
@@ -315,8 +296,8 @@ class Server {
     }
 
     void signedAction(const std::string& action, const httplib::Request& q, httplib::Response& r) {
-        const Verdict v = verifyRequest("POST", requestUrl(q), q.get_header_value("Authorization"), q.body,
-                                        opt_.credentials);
+        const Verdict v =
+            verifyRequest("POST", requestUrl(q), q.get_header_value("Authorization"), q.body, opt_.credentials);
         const FormPairs form = parseForm(q.body);
         json entry = {{"method", q.method},
                       {"path", q.path},
@@ -347,8 +328,7 @@ class Server {
 
     template <class Normal>
     void plain(const httplib::Request& q, httplib::Response& r, const std::string& action, Normal&& normal) {
-        json entry = {
-            {"method", q.method}, {"path", q.path}, {"query", queryJson(q)}, {"signature", "unsigned"}};
+        json entry = {{"method", q.method}, {"path", q.path}, {"query", queryJson(q)}, {"signature", "unsigned"}};
         if (!action.empty()) entry["action"] = action;
         if (!q.body.empty()) {
             const json decoded = json::parse(q.body, nullptr, false);
@@ -374,8 +354,7 @@ class Server {
         plain(q, r, "GET_CAMPAIGN", [this](const httplib::Request&) {
             auto text = readFile(opt_.fixtures / "campaigns" / "campaigns.json");
             if (!text) return Reply{404, "no campaign document"};
-            for (std::size_t at = text->find("{{BASE}}"); at != std::string::npos;
-                 at = text->find("{{BASE}}", at)) {
+            for (std::size_t at = text->find("{{BASE}}"); at != std::string::npos; at = text->find("{{BASE}}", at)) {
                 text->replace(at, 8, base_);
                 at += base_.size();
             }
@@ -415,8 +394,8 @@ class Server {
 
     void controlNext(const httplib::Request& q, httplib::Response& r) {
         const json body = json::parse(q.body, nullptr, false);
-        if (!body.is_object() || !body.contains("action") || !body["action"].is_string() ||
-            !body.contains("mode") || !body["mode"].is_string()) {
+        if (!body.is_object() || !body.contains("action") || !body["action"].is_string() || !body.contains("mode") ||
+            !body["mode"].is_string()) {
             r.status = 400;
             r.set_content("expected {\"action\":...,\"mode\":...}", "text/plain");
             return;

@@ -109,8 +109,7 @@ FormPairs parseForm(std::string_view body) {
         if (!piece.empty()) {
             const std::size_t eq = piece.find('=');
             const std::string_view k = piece.substr(0, eq);
-            const std::string_view v =
-                eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
+            const std::string_view v = eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
             out.emplace_back(unescapeText(k, true), crlfToLf(unescapeText(v, true)));
         }
         start = end + 1;
@@ -158,8 +157,8 @@ Verdict verifyRequest(std::string_view method, std::string_view url, std::string
     const std::string key = rfc3986(credentials.consumerSecret) + "&" + rfc3986(credentials.tokenSecret);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLen = 0;
-    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(base.data()), base.size(), mac, &macLen);
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(base.data()),
+         base.size(), mac, &macLen);
     const std::string expected = base64(mac, macLen);
     const std::string given = *get("oauth_signature");
     if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)

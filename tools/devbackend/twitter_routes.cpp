@@ -90,7 +90,8 @@ json authError(int code, const std::string& message) {
 // The log entry never shows a token, a secret, a verifier or a signature.
 json loggedPairs(const TwitterPairs& pairs) {
     json out = json::array();
-    for (const auto& [k, v] : pairs) out.push_back({k, k.rfind("oauth_", 0) == 0 ? "<redacted>" : v});
+    for (const auto& [k, v] : pairs)
+        out.push_back({k, k.rfind("oauth_", 0) == 0 ? "<redacted>" : v});
     return out;
 }
 
@@ -132,21 +133,23 @@ std::optional<TwitterPairs> parseOAuthHeader(std::string_view header) {
     TwitterPairs out;
     std::size_t i = 6;
     while (i < header.size()) {
-        while (i < header.size() && (header[i] == ' ' || header[i] == ',')) ++i;
+        while (i < header.size() && (header[i] == ' ' || header[i] == ','))
+            ++i;
         if (i >= header.size()) break;
         const std::size_t eq = header.find('=', i);
         if (eq == std::string_view::npos || eq + 1 >= header.size() || header[eq + 1] != '"') return std::nullopt;
         const std::size_t close = header.find('"', eq + 2);
         if (close == std::string_view::npos) return std::nullopt;
-        out.emplace_back(percentDecode(header.substr(i, eq - i), false), percentDecode(header.substr(eq + 2, close - eq - 2), false));
+        out.emplace_back(percentDecode(header.substr(i, eq - i), false),
+                         percentDecode(header.substr(eq + 2, close - eq - 2), false));
         i = close + 1;
     }
     return out;
 }
 
 TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url, std::string_view query,
-                                  std::string_view authorization, std::string_view contentType,
-                                  std::string_view body, const TwitterCredentials& credentials,
+                                  std::string_view authorization, std::string_view contentType, std::string_view body,
+                                  const TwitterCredentials& credentials,
                                   const std::function<std::optional<std::string>(const std::string&)>& tokenSecret,
                                   std::int64_t now) {
     TwitterCheck check;
@@ -164,9 +167,11 @@ TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url,
         for (const auto& p : *header)
             if (p.first != "realm") all.push_back(p);
     }
-    for (const auto& p : decodeTwitterForm(query)) all.push_back(p);
+    for (const auto& p : decodeTwitterForm(query))
+        all.push_back(p);
     if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0)
-        for (const auto& p : decodeTwitterForm(body)) all.push_back(p);
+        for (const auto& p : decodeTwitterForm(body))
+            all.push_back(p);
 
     std::optional<std::string> sig;
     TwitterPairs signedPairs;
@@ -205,12 +210,14 @@ TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url,
     }
 
     std::vector<std::string> encoded;
-    for (const auto& [k, v] : signedPairs) encoded.push_back(rfc3986(k) + "=" + rfc3986(v));
+    for (const auto& [k, v] : signedPairs)
+        encoded.push_back(rfc3986(k) + "=" + rfc3986(v));
     // Sorting "k=v" texts equals sorting by key then value: '=' sorts below every
     // character an encoded key may hold.
     std::sort(encoded.begin(), encoded.end());
     std::string text;
-    for (const auto& kv : encoded) text += (text.empty() ? "" : "&") + kv;
+    for (const auto& kv : encoded)
+        text += (text.empty() ? "" : "&") + kv;
     const std::string base = std::string(method) + "&" + rfc3986(url) + "&" + rfc3986(text);
     const std::string expected = hmacSha1Base64(rfc3986(credentials.consumerSecret) + "&" + rfc3986(secret), base);
     if (!sameText(expected, *sig)) return refuse("signature does not match");
@@ -254,7 +261,10 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
         return c;
     };
     auto entryFor = [](const httplib::Request& q, const TwitterCheck& c) {
-        json e = {{"method", q.method}, {"path", q.path}, {"service", "twitter"}, {"signature", c.ok ? "ok" : "bad"},
+        json e = {{"method", q.method},
+                  {"path", q.path},
+                  {"service", "twitter"},
+                  {"signature", c.ok ? "ok" : "bad"},
                   {"params", loggedPairs(c.params)}};
         if (!c.ok) e["reason"] = c.reason;
         return e;
@@ -299,8 +309,8 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
             if (it != state->requestTokens.end()) {
                 if (it->second.verifier.empty()) it->second.verifier = randomHex(16);
                 const std::string& callback = it->second.callback;
-                location = callback + (callback.find('?') == std::string::npos ? "?" : "&") + "oauth_token=" +
-                           rfc3986(token) + "&oauth_verifier=" + it->second.verifier;
+                location = callback + (callback.find('?') == std::string::npos ? "?" : "&") +
+                           "oauth_token=" + rfc3986(token) + "&oauth_verifier=" + it->second.verifier;
             }
         }
         json e = {{"method", q.method}, {"path", q.path}, {"service", "twitter"}, {"signature", "unsigned"}};
@@ -333,8 +343,8 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
             }
         }
         if (!c.ok) return refuse(q, r, c);
-        r.set_content("oauth_token=" + token + "&oauth_token_secret=" + secret + "&user_id=4000001&screen_name=" +
-                          kScreenName,
+        r.set_content("oauth_token=" + token + "&oauth_token_secret=" + secret +
+                          "&user_id=4000001&screen_name=" + kScreenName,
                       "text/html; charset=utf-8");
         json e = entryFor(q, c);
         e["status"] = 200;
@@ -360,11 +370,13 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
     server.Post("/twitter/1.1/statuses/update.json", [=](const httplib::Request& q, httplib::Response& r) {
         const TwitterCheck c = verify(q, true);
         if (!c.ok) return refuse(q, r, c);
-        const auto status = std::find_if(c.params.begin(), c.params.end(), [](const auto& p) { return p.first == "status"; });
+        const auto status =
+            std::find_if(c.params.begin(), c.params.end(), [](const auto& p) { return p.first == "status"; });
         json e = entryFor(q, c);
         if (status == c.params.end()) {
             r.status = 403;
-            r.set_content(authError(170, "Missing required parameter: status.").dump(), "application/json; charset=utf-8");
+            r.set_content(authError(170, "Missing required parameter: status.").dump(),
+                          "application/json; charset=utf-8");
         } else {
             r.set_content(statusReply(status->second, false).dump(), "application/json; charset=utf-8");
             e["text"] = status->second;
@@ -376,43 +388,42 @@ void addTwitterRoutes(httplib::Server& server, const std::string& settingsFile,
     // The parts are read through the content reader: httplib's own parse wants a CRLF
     // after the close delimiter, which RFC 2046 leaves optional and the app does not send.
     // Every part has been delivered by the time the parser stops waiting for it.
-    server.Post("/twitter/1.1/statuses/update_with_media.json",
-                [=](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& reader) {
-                    std::map<std::string, httplib::MultipartFormData> parts;
-                    std::string current;
-                    reader(
-                        [&](const httplib::MultipartFormData& part) {
-                            current = part.name;
-                            parts[current] = part;
-                            return true;
-                        },
-                        [&](const char* data, std::size_t n) {
-                            parts[current].content.append(data, n);
-                            return true;
-                        });
-                    r.status = 200;
-                    const TwitterCheck c = verify(q, true);
-                    if (!c.ok) return refuse(q, r, c);
-                    json e = entryFor(q, c);
-                    const auto media = parts.find("media");
-                    const auto status = parts.find("status");
-                    std::optional<std::string> picture;
-                    if (media != parts.end()) picture = unbase64Lines(media->second.content);
-                    if (!picture || status == parts.end()) {
-                        r.status = 403;
-                        r.set_content(authError(324, "The media or the status is missing or not readable.").dump(),
-                                      "application/json; charset=utf-8");
-                    } else {
-                        r.set_content(statusReply(status->second.content, true).dump(),
-                                      "application/json; charset=utf-8");
-                        e["text"] = status->second.content;
-                        e["media"] = {{"filename", media->second.filename},
-                                      {"contentType", media->second.content_type},
-                                      {"bytes", picture->size()}};
-                    }
-                    e["status"] = r.status;
-                    log(std::move(e));
-                });
+    server.Post("/twitter/1.1/statuses/update_with_media.json", [=](const httplib::Request& q, httplib::Response& r,
+                                                                    const httplib::ContentReader& reader) {
+        std::map<std::string, httplib::MultipartFormData> parts;
+        std::string current;
+        reader(
+            [&](const httplib::MultipartFormData& part) {
+                current = part.name;
+                parts[current] = part;
+                return true;
+            },
+            [&](const char* data, std::size_t n) {
+                parts[current].content.append(data, n);
+                return true;
+            });
+        r.status = 200;
+        const TwitterCheck c = verify(q, true);
+        if (!c.ok) return refuse(q, r, c);
+        json e = entryFor(q, c);
+        const auto media = parts.find("media");
+        const auto status = parts.find("status");
+        std::optional<std::string> picture;
+        if (media != parts.end()) picture = unbase64Lines(media->second.content);
+        if (!picture || status == parts.end()) {
+            r.status = 403;
+            r.set_content(authError(324, "The media or the status is missing or not readable.").dump(),
+                          "application/json; charset=utf-8");
+        } else {
+            r.set_content(statusReply(status->second.content, true).dump(), "application/json; charset=utf-8");
+            e["text"] = status->second.content;
+            e["media"] = {{"filename", media->second.filename},
+                          {"contentType", media->second.content_type},
+                          {"bytes", picture->size()}};
+        }
+        e["status"] = r.status;
+        log(std::move(e));
+    });
 }
 
 } // namespace devbackend

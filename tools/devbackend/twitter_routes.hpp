@@ -44,11 +44,10 @@ struct TwitterCheck {
 // Checks a request signed by the body or the header: the pairs of the header, the query
 // and a form body are signed; a multipart body is not. `tokenSecret` gives the secret of
 // the request's oauth_token (absent for an unknown one; "" for requests without a token).
-TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url, std::string_view query,
-                                  std::string_view authorization, std::string_view contentType,
-                                  std::string_view body, const TwitterCredentials& credentials,
-                                  const std::function<std::optional<std::string>(const std::string& token)>& tokenSecret,
-                                  std::int64_t now);
+TwitterCheck verifyTwitterRequest(
+    std::string_view method, std::string_view url, std::string_view query, std::string_view authorization,
+    std::string_view contentType, std::string_view body, const TwitterCredentials& credentials,
+    const std::function<std::optional<std::string>(const std::string& token)>& tokenSecret, std::int64_t now);
 
 // Registers POST /twitter/oauth/request_token, GET /twitter/oauth/authorize (a redirect
 // to the callback with the token and a verifier, as an approving player would give),

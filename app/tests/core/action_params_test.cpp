@@ -7,6 +7,8 @@
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +22,6 @@ namespace fs = std::filesystem;
 class ActionParamsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-action-params-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         files_.saveData(R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                         R"("id":"10150000000000001"})",
@@ -73,7 +72,7 @@ class ActionParamsTest : public ::testing::Test {
         return {};
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-action-params"};
     FileStore files_;
     Settings settings_;
     SharedState state_;
@@ -134,10 +133,7 @@ TEST_F(ActionParamsTest, EveryActionSendsItsPairsInOrder) {
           {"loadImages", "false"}}},
         {"SEND_SHARE", {{"shared", "true"}, {"campaign_id", "101"}, {"user_id", "1001"}}},
         {"TAKE_LIFE",
-         {{"token", "tok123"},
-          {"email", "ana.lopez@example.com"},
-          {"campaign_id", "101"},
-          {"isIAPActive", "true"}}},
+         {{"token", "tok123"}, {"email", "ana.lopez@example.com"}, {"campaign_id", "101"}, {"isIAPActive", "true"}}},
         {"PLUS_LIFE",
          {{"token", "tok123"},
           {"email", "ana.lopez@example.com"},
@@ -194,12 +190,12 @@ TEST_F(ActionParamsTest, NameFollowsWhichDocumentHoldsALastName) {
     const Case cases[] = {
         {"e-mail account, token form", R"({"first_name":"Beto","last_name":"","email":"b@x.mx","id":"1"})",
          R"({"last_name":""})", true, "Beto ", "Beto "},
-        {"e-mail account, first log-in", R"({"first_name":"Beto","last_name":"","email":"b@x.mx","id":"1"})",
-         R"({})", false, "Beto ", "Beto "},
-        {"profile without last name, token form", R"({"first_name":"Ana","last_name":"López"})", R"({})",
-         true, "Ana", "Ana López"},
-        {"userdata without last name, first log-in", R"({"first_name":"Ana"})", R"({"last_name":"López"})",
-         false, "Ana", "Ana "},
+        {"e-mail account, first log-in", R"({"first_name":"Beto","last_name":"","email":"b@x.mx","id":"1"})", R"({})",
+         false, "Beto ", "Beto "},
+        {"profile without last name, token form", R"({"first_name":"Ana","last_name":"López"})", R"({})", true, "Ana",
+         "Ana López"},
+        {"userdata without last name, first log-in", R"({"first_name":"Ana"})", R"({"last_name":"López"})", false,
+         "Ana", "Ana "},
     };
     for (const auto& c : cases) {
         files_.saveData(c.userdata, doc::userdata);
@@ -234,8 +230,7 @@ TEST_F(ActionParamsTest, AbsentSourcesGoOutAsEmptyValues) {
     state_.ceros.clear();
     state_.tableNum.clear();
     state_.tableNumSco.clear();
-    for (const char* action :
-         {"LOGIN", "GET_USER", "SEND_SCORE", "ADD_LEADERBOARD", "TAKE_LIFE", "PLUS_LIFE"})
+    for (const char* action : {"LOGIN", "GET_USER", "SEND_SCORE", "ADD_LEADERBOARD", "TAKE_LIFE", "PLUS_LIFE"})
         EXPECT_EQ(value(build(action), "email"), "") << action;
     const ParamList score = build("SEND_SCORE");
     EXPECT_EQ(score.size(), 16u);
@@ -268,11 +263,9 @@ TEST_F(ActionParamsTest, OsTextDependsOnPlatformAndAction) {
         const char* loginOs;
         const char* scoreOs;
     };
-    const Case cases[] = {{"Android", "AndroidN", "Android"},
-                          {"Mac OS X", "AndroidN", "Android"},
-                          {"iOS", "iOS", "iOS"},
-                          {"Linux", "iOS", "Android"},
-                          {"Windows", "iOS", "Android"}};
+    const Case cases[] = {
+        {"Android", "AndroidN", "Android"}, {"Mac OS X", "AndroidN", "Android"}, {"iOS", "iOS", "iOS"},
+        {"iPhone OS", "iOS", "iOS"},        {"Linux", "iOS", "Android"},         {"Windows", "iOS", "Android"}};
     for (const auto& c : cases) {
         EXPECT_EQ(value(build("LOGIN", c.platform), "os"), c.loginOs) << c.platform;
         EXPECT_EQ(value(build("SEND_SCORE", c.platform), "os"), c.scoreOs) << c.platform;
@@ -285,9 +278,8 @@ TEST(WireText, NumbersFlagsAndTextsAsTheBackendTakesThem) {
         std::optional<json> v;
         const char* text;
     };
-    const Case cases[] = {{json("abc"), "abc"}, {json(1001), "1001"}, {json(250.0), "250"},
-                          {json(2.5), "2.5"},   {json(true), "true"}, {json(false), "false"},
-                          {json(nullptr), ""},  {std::nullopt, ""}};
+    const Case cases[] = {{json("abc"), "abc"}, {json(1001), "1001"},   {json(250.0), "250"}, {json(2.5), "2.5"},
+                          {json(true), "true"}, {json(false), "false"}, {json(nullptr), ""},  {std::nullopt, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(wireText(c.v), c.text);
     EXPECT_EQ(joinAuditList({}), "");

@@ -1,7 +1,7 @@
 // The analytics requests as the local backend receives them: one event and one profile
 // update sent by the App over the real network stack.
-#include "app_test_fixture.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/app_fixture.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 
 #include "app/core/file_store.hpp"
 

@@ -1,6 +1,6 @@
 // The analytics client and facade: the exact event and profile requests, the distinct id
 // across runs, the game events, practice mode and the logged outcomes.
-#include "app_test_fixture.hpp"
+#include "app/tests/support/app_fixture.hpp"
 
 #include "app/core/analytics.hpp"
 #include "app/core/file_store.hpp"
@@ -48,8 +48,8 @@ TEST_F(AnalyticsTest, EventRequestHasItsExactForm) {
     const engine::RecordedRequest& r = tracks[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.url, "http://127.0.0.1:8765/mixpanel/track/");
-    EXPECT_EQ(r.headers, (engine::Headers{{"Accept-Encoding", "gzip"},
-                                          {"Content-Type", "application/x-www-form-urlencoded"}}));
+    EXPECT_EQ(r.headers,
+              (engine::Headers{{"Accept-Encoding", "gzip"}, {"Content-Type", "application/x-www-form-urlencoded"}}));
     ASSERT_EQ(r.body.rfind("ip=1&data=", 0), 0u);
     const std::string tail = "&callback=Home%20Campaigns";
     ASSERT_GE(r.body.size(), tail.size());
@@ -353,8 +353,7 @@ TEST_F(AnalyticsTest, OutcomesAreLoggedByReplyLength) {
         transport_->queueReply(engine::ScriptedReply::ok(body));
         app.mixpanelClient().setProfileEmail(std::string("a@b.c"));
         app.engine().runFrames(4);
-        EXPECT_EQ(log.count("[Mixpanel] profile update was sent but was unsuccessful."), unsuccessful)
-            << body;
+        EXPECT_EQ(log.count("[Mixpanel] profile update was sent but was unsuccessful."), unsuccessful) << body;
     }
 }
 

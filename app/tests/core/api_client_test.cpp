@@ -9,6 +9,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +26,33 @@ namespace fs = std::filesystem;
 using engine::ScriptedReply;
 using nlohmann::json;
 
+// An alert's title, text and buttons, byte for byte.
+struct ShownAlert {
+    std::string title, text;
+    std::vector<std::string> buttons;
+    bool operator==(const ShownAlert&) const = default;
+};
+using Alerts = std::vector<ShownAlert>;
+std::ostream& operator<<(std::ostream& out, const ShownAlert& a) {
+    out << '"' << a.title << "\" / \"" << a.text << '"';
+    for (const auto& b : a.buttons)
+        out << " [" << b << "]";
+    return out;
+}
+
+// The dispatcher's alerts (the ban's ends with the support address of the test settings).
+const ShownAlert kBanned{"¡Te descubrimos!",
+                         "¡Has sido baneado de Plinkora por hacer trampa!, si tienes dudas escríbenos a "
+                         "soporte@plinkora.example",
+                         {"Acepto mi culpa"}};
+const ShownAlert kScoreLost{"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}};
+const ShownAlert kVerifyMail{"¡Verifica tu mail!", "¡", {"Ok"}};
+const ShownAlert kCampaignOver{"Lo sentimos", "La Campaña finalizó, tu puntuación ya no es válida", {"OK"}};
+const ShownAlert kNoSuchUser{"Error", "No Existe el usuario", {"OK"}};
+const ShownAlert kUpdateApp{
+    "¡Oops!", "¡Hemos mejorado Plinkora!, para seguir concursando es necesario que actualices la aplicación.", {"OK"}};
+const ShownAlert kNewVersion{"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}};
+
 struct Shown {
     std::vector<std::pair<std::string, int>> toasts;
     std::vector<AlertSpec> alerts;
@@ -34,9 +65,6 @@ struct Shown {
 class ApiClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-api-client-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         files_.saveData(R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                         R"("id":"10150000000000001","gender":"female"})",
@@ -64,19 +92,10 @@ class ApiClientTest : public ::testing::Test {
         ui.alert = [this](AlertSpec a) { shown_.alerts.push_back(std::move(a)); };
         ui.forcedLogout = [this] { ++shown_.logouts; };
         ui.openUrl = [this](std::string u) { shown_.urls.push_back(std::move(u)); };
-        ui.trackPurchase = [this](std::string w, double a) {
-            shown_.purchases.emplace_back(std::move(w), a);
-        };
+        ui.trackPurchase = [this](std::string w, double a) { shown_.purchases.emplace_back(std::move(w), a); };
         ui.hideActivityIndicator = [this] { ++shown_.indicatorHidden; };
-        client_ = std::make_unique<ApiClient>(ApiClient::Deps{state_,
-                                                              files_,
-                                                              settings_,
-                                                              http_,
-                                                              "dev-42",
-                                                              std::move(platform),
-                                                              ui,
-                                                              [] { return 1798000000; },
-                                                              {}});
+        client_ = std::make_unique<ApiClient>(ApiClient::Deps{
+            state_, files_, settings_, http_, "dev-42", std::move(platform), ui, [] { return 1798000000; }, {}});
     }
 
     // Sends the action; its request is held until answer() completes it.
@@ -92,17 +111,16 @@ class ApiClientTest : public ::testing::Test {
         for (int i = 0; i < 3; ++i)
             http_.poll();
     }
-    void roundTrip(std::string_view action, ScriptedReply reply) {
-        answer(sendAction(action), std::move(reply));
-    }
+    void roundTrip(std::string_view action, ScriptedReply reply) { answer(sendAction(action), std::move(reply)); }
     void press(std::size_t alert = 0) {
         ASSERT_LT(alert, shown_.alerts.size());
         if (shown_.alerts[alert].onButton) shown_.alerts[alert].onButton(0);
     }
-    std::vector<std::string> alertTitles() const {
-        std::vector<std::string> out;
+    // Every alert raised, as the player reads it.
+    std::vector<ShownAlert> alertsShown() const {
+        std::vector<ShownAlert> out;
         for (const auto& a : shown_.alerts)
-            out.push_back(a.title);
+            out.push_back({a.title, a.text, a.buttons});
         return out;
     }
     std::vector<std::string> toastTexts() const {
@@ -112,7 +130,7 @@ class ApiClientTest : public ::testing::Test {
         return out;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-api-client"};
     FileStore files_;
     Settings settings_;
     SharedState state_;
@@ -129,18 +147,17 @@ class ApiClientTest : public ::testing::Test {
 using Strings = std::vector<std::string>;
 
 TEST_F(ApiClientTest, SignedActionsGoToTheirPathsWithTheirLists) {
-    const std::pair<std::string_view, std::string_view> paths[] = {
-        {api::LOGIN, "/user/login"},
-        {api::SIGN, "/user/sign"},
-        {api::REGISTER, "/user/register"},
-        {api::GET_USER, "/user/get"},
-        {api::GET_LEADERBOARD, "/leaderboard/get"},
-        {api::SEND_SCORE, "/score/send"},
-        {api::ADD_LEADERBOARD, "/score/addtoleaderboard"},
-        {api::SEND_SHARE, "/user/shared"},
-        {api::TAKE_LIFE, "/user/take"},
-        {api::PLUS_LIFE, "/user/plus"},
-        {api::CODE_EXCHANGE, "/code/exchange"}};
+    const std::pair<std::string_view, std::string_view> paths[] = {{api::LOGIN, "/user/login"},
+                                                                   {api::SIGN, "/user/sign"},
+                                                                   {api::REGISTER, "/user/register"},
+                                                                   {api::GET_USER, "/user/get"},
+                                                                   {api::GET_LEADERBOARD, "/leaderboard/get"},
+                                                                   {api::SEND_SCORE, "/score/send"},
+                                                                   {api::ADD_LEADERBOARD, "/score/addtoleaderboard"},
+                                                                   {api::SEND_SHARE, "/user/shared"},
+                                                                   {api::TAKE_LIFE, "/user/take"},
+                                                                   {api::PLUS_LIFE, "/user/plus"},
+                                                                   {api::CODE_EXCHANGE, "/code/exchange"}};
     for (const auto& [action, path] : paths) {
         const auto& r = transport_->requests()[sendAction(action)];
         EXPECT_EQ(r.method, "POST");
@@ -162,8 +179,7 @@ TEST_F(ApiClientTest, CampaignDocumentAddressEscapesOnlyWhatChangesTheQuery) {
         const char* url;
     };
     const Case cases[] = {
-        {R"({"email":"ana.lopez@example.com"})",
-         "http://backend.test:8765/backend/json?email=ana.lopez@example.com"},
+        {R"({"email":"ana.lopez@example.com"})", "http://backend.test:8765/backend/json?email=ana.lopez@example.com"},
         {R"({"email":"a+b&c=d@x.mx"})", "http://backend.test:8765/backend/json?email=a%2Bb%26c%3Dd@x.mx"},
         {R"({"first_name":"Ana"})", "http://backend.test:8765/backend/json?email="},
     };
@@ -181,7 +197,7 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
     struct Case {
         std::string_view action;
         std::function<bool(const ApiClient&, const SharedState&)> outcome;
-        Strings alerts;
+        Alerts alerts;
     };
     const Case cases[] = {
         {api::GET_CAMPAIGN,
@@ -197,26 +213,18 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
         {api::GET_LEADERBOARD,
          [](const ApiClient& c, const SharedState& s) { return c.isDoneT == true && s.users.empty(); },
          {}},
-        {api::SEND_SCORE,
-         [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
-         {"Se perdió la conexión 2"}},
+        {api::SEND_SCORE, [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; }, {kScoreLost}},
         {api::SEND_SHARE,
          [](const ApiClient&, const SharedState& s) { return s.shareResponse && s.shareForGame == 7; },
          {}},
         {api::CODE_EXCHANGE,
          [](const ApiClient&, const SharedState& s) { return s.isCode == true && !s.result.has_value(); },
          {}},
-        {api::LOGIN,
-         [](const ApiClient& c, const SharedState&) { return c.isLoginFailed && !c.isLogin; },
-         {}},
+        {api::LOGIN, [](const ApiClient& c, const SharedState&) { return c.isLoginFailed && !c.isLogin; }, {}},
         {api::SIGN, [](const ApiClient& c, const SharedState&) { return c.isSignFailed && !c.isSign; }, {}},
-        {api::REGISTER,
-         [](const ApiClient& c, const SharedState&) { return c.isRegisterFailed && !c.isRegister; },
-         {}},
+        {api::REGISTER, [](const ApiClient& c, const SharedState&) { return c.isRegisterFailed && !c.isRegister; }, {}},
         {api::TAKE_LIFE,
-         [](const ApiClient& c, const SharedState& s) {
-             return c.isTakeLifeFailed && !c.isTakeLife && s.lives == 4;
-         },
+         [](const ApiClient& c, const SharedState& s) { return c.isTakeLifeFailed && !c.isTakeLife && s.lives == 4; },
          {}},
         {api::PLUS_LIFE,
          [](const ApiClient& c, const SharedState& s) { return c.isPlusFailed && !c.isPlus && s.lives == 4; },
@@ -236,7 +244,7 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
             roundTrip(c.action, errorPage ? ScriptedReply::ok(html, 502) : ScriptedReply::failure());
             const std::string what = std::string(c.action) + (errorPage ? " error page" : " transport");
             EXPECT_TRUE(c.outcome(*client_, state_)) << what;
-            EXPECT_EQ(alertTitles(), c.alerts) << what;
+            EXPECT_EQ(alertsShown(), c.alerts) << what;
             Strings toasts;
             if (!errorPage) toasts = {"Se perdió la conexión 33"};
             if (errorPage && c.action == api::GET_CAMPAIGN)
@@ -254,9 +262,8 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
 }
 
 TEST_F(ApiClientTest, JsonMentioningHtmlIsNotAnErrorPage) {
-    roundTrip(
-        api::GET_LEADERBOARD,
-        ScriptedReply::ok(R"([{"pos":1,"score":10,"name":"<html> fan"},{"pos":2,"score":5,"name":"b"}])"));
+    roundTrip(api::GET_LEADERBOARD,
+              ScriptedReply::ok(R"([{"pos":1,"score":10,"name":"<html> fan"},{"pos":2,"score":5,"name":"b"}])"));
     EXPECT_EQ(client_->isDoneT, true);
     ASSERT_EQ(state_.users.size(), 2u);
     EXPECT_EQ(state_.users.at(1).name, "<html> fan");
@@ -271,10 +278,8 @@ TEST_F(ApiClientTest, QuotedInvalidTokenLogsOutFromAnyActionAndTheBareWordDoesNo
         bool logsOut;
     };
     const Case cases[] = {
-        {api::ADD_LEADERBOARD, "\"Invalid_Token\"", true, true},
-        {api::GET_USER, "\"Invalid_Token\"", true, true},
-        {api::LOGIN, "\"Invalid_Token\"", false, true},
-        {api::GET_USER, "Invalid_Token", true, false},
+        {api::ADD_LEADERBOARD, "\"Invalid_Token\"", true, true}, {api::GET_USER, "\"Invalid_Token\"", true, true},
+        {api::LOGIN, "\"Invalid_Token\"", false, true},          {api::GET_USER, "Invalid_Token", true, false},
         {api::SEND_SCORE, " \"Invalid_Token\"", true, false},
     };
     for (const auto& c : cases) {
@@ -312,7 +317,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         std::string body;
         std::function<bool(const ApiClient&, const SharedState&)> outcome;
         Strings toasts;
-        Strings alerts;
+        Alerts alerts;
     };
     const Case cases[] = {
         {"register created",
@@ -344,7 +349,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "500",
          [](const ApiClient& c, const SharedState&) { return !c.isLogin && !c.isLoginFailed; },
          {},
-         {"¡Te descubrimos!"}},
+         {kBanned}},
         {"login without lives",
          api::LOGIN,
          R"({"id":5})",
@@ -374,7 +379,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          R"({"lives":1,"is_verify_email":"\"false\""})",
          [](const ApiClient& c, const SharedState&) { return !c.isSign && c.isSignFailed; },
          {},
-         {"¡Verifica tu mail!"}},
+         {kVerifyMail}},
         {"user not in campaign",
          api::GET_USER,
          R"({"id":"0","lives":9})",
@@ -401,9 +406,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         {"user with a null id",
          api::GET_USER,
          R"({"id":null,"lives":2})",
-         [](const ApiClient& c, const SharedState& s) {
-             return c.isGetUser && s.userData.pos == "-" && s.lives == 4;
-         },
+         [](const ApiClient& c, const SharedState& s) { return c.isGetUser && s.userData.pos == "-" && s.lives == 4; },
          {"Error en el servidor"},
          {}},
         {"score with a null position",
@@ -411,7 +414,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          R"({"pos":null,"score":900})",
          [](const ApiClient& c, const SharedState& s) { return !c.isScoreSend && s.userData.score == 0; },
          {},
-         {"Se perdió la conexión 2"}},
+         {kScoreLost}},
         {"leaderboard null",
          api::GET_LEADERBOARD,
          "null",
@@ -457,19 +460,19 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "500",
          [](const ApiClient& c, const SharedState&) { return c.isScoreSend; },
          {},
-         {"¡Te descubrimos!"}},
+         {kBanned}},
         {"score quoted 500 is no ban",
          api::SEND_SCORE,
          "\"500\"",
          [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
          {},
-         {"Se perdió la conexión 2"}},
+         {kScoreLost}},
         {"score campaign over",
          api::SEND_SCORE,
          "\"false\"",
          [](const ApiClient& c, const SharedState&) { return !c.isScoreSend; },
          {"Campaña agotada"},
-         {"Lo sentimos"}},
+         {kCampaignOver}},
         {"score kept",
          api::SEND_SCORE,
          R"({"pos":3,"score":900,"sharesLimitDay":4,"sharesLimit":1,"sharesLimitCampaign":20})",
@@ -496,9 +499,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         {"take life",
          api::TAKE_LIFE,
          "0",
-         [](const ApiClient& c, const SharedState& s) {
-             return c.isTakeLife && s.lives == 0 && s.livesCampaign == 0;
-         },
+         [](const ApiClient& c, const SharedState& s) { return c.isTakeLife && s.lives == 0 && s.livesCampaign == 0; },
          {},
          {}},
         {"take life, unknown player",
@@ -506,7 +507,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          "-1",
          [](const ApiClient& c, const SharedState& s) { return c.isTakeLife && s.lives == -1; },
          {},
-         {"Error"}},
+         {kNoSuchUser}},
         {"take life, not a number",
          api::TAKE_LIFE,
          "\"x\"",
@@ -516,17 +517,13 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         {"take life, beyond any count",
          api::TAKE_LIFE,
          "1e12",
-         [](const ApiClient& c, const SharedState& s) {
-             return c.isTakeLife && s.lives == 4 && s.livesCampaign == 2;
-         },
+         [](const ApiClient& c, const SharedState& s) { return c.isTakeLife && s.lives == 4 && s.livesCampaign == 2; },
          {},
          {}},
         {"user with lives beyond any count",
          api::GET_USER,
          R"({"id":1001,"lives":1e12,"lives_campaign":3})",
-         [](const ApiClient& c, const SharedState& s) {
-             return c.isGetUser && s.lives == 4 && s.livesCampaign == 3;
-         },
+         [](const ApiClient& c, const SharedState& s) { return c.isGetUser && s.lives == 4 && s.livesCampaign == 3; },
          {},
          {}},
         {"leaderboard row beyond any position",
@@ -557,8 +554,8 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
          api::CODE_EXCHANGE,
          R"({"result":100,"param":3,"bonus_text":"Taza","premio":"P"})",
          [](const ApiClient&, const SharedState& s) {
-             return s.isCode == true && s.result == 100 && s.var == 3.0 && s.livesCampaign == 4 &&
-                    s.premio == "P" && s.codeTxt == "Taza";
+             return s.isCode == true && s.result == 100 && s.var == 3.0 && s.livesCampaign == 4 && s.premio == "P" &&
+                    s.codeTxt == "Taza";
          },
          {},
          {}},
@@ -577,9 +574,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         {"leaderboard add is not read",
          api::ADD_LEADERBOARD,
          R"({"pos":1})",
-         [](const ApiClient& c, const SharedState& s) {
-             return !c.isDoneT && !c.isScoreSend && s.users.empty();
-         },
+         [](const ApiClient& c, const SharedState& s) { return !c.isDoneT && !c.isScoreSend && s.users.empty(); },
          {},
          {}},
     };
@@ -595,7 +590,7 @@ TEST_F(ApiClientTest, RepliesAreHandledByTheirActions) {
         roundTrip(c.action, ScriptedReply::ok(c.body));
         EXPECT_TRUE(c.outcome(*client_, state_)) << c.what;
         EXPECT_EQ(toastTexts(), c.toasts) << c.what;
-        EXPECT_EQ(alertTitles(), c.alerts) << c.what;
+        EXPECT_EQ(alertsShown(), c.alerts) << c.what;
     }
 }
 
@@ -612,9 +607,8 @@ TEST_F(ApiClientTest, CodeGrantLeftOutKeepsThePendingGrant) {
         const char* reply;
         std::optional<double> var;
     };
-    for (const Case c :
-         {Case{R"({"result":100,"bonus_text":""})", 5.0}, Case{R"({"result":100,"param":"x"})", {}},
-          Case{R"({"result":100,"param":"4"})", 4.0}, Case{R"({"result":300,"param":9})", 5.0}}) {
+    for (const Case c : {Case{R"({"result":100,"bonus_text":""})", 5.0}, Case{R"({"result":100,"param":"x"})", {}},
+                         Case{R"({"result":100,"param":"4"})", 4.0}, Case{R"({"result":300,"param":9})", 5.0}}) {
         state_.var = 5;
         roundTrip(api::CODE_EXCHANGE, ScriptedReply::ok(c.reply));
         EXPECT_EQ(state_.var, c.var) << c.reply;
@@ -634,9 +628,8 @@ TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
     EXPECT_EQ(state_.userData.sessionToken, "EAAfb-session-secret");
     EXPECT_EQ(files_.openData2(doc::user), R"({"id":1001,"token":"tok-new","lives":6})");
 
-    const std::string signReply =
-        R"({"id":77,"token":"tok-sign","lives":2,"is_verify_email":true,"name":"Beto",)"
-        R"("facebook_id":"1","email":"beto@example.com"})";
+    const std::string signReply = R"({"id":77,"token":"tok-sign","lives":2,"is_verify_email":true,"name":"Beto",)"
+                                  R"("facebook_id":"1","email":"beto@example.com"})";
     roundTrip(api::SIGN, ScriptedReply::ok(signReply));
     EXPECT_EQ(client_->isSign, true);
     EXPECT_EQ(state_.userData.idAPI, json(77));
@@ -658,20 +651,20 @@ TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
 TEST_F(ApiClientTest, VersionTooOldAlertDependsOnPlatform) {
     struct Case {
         const char* platform;
-        const char* title;
+        ShownAlert alert;
         bool flagAtOnce;
     };
-    for (const Case c : {Case{"Android", "¡Oops!", false}, Case{"Mac OS X", "¡Oops!", false},
-                         Case{"Linux", "¡Oops!", false}, Case{"iOS", "Nueva version", true}}) {
+    for (const Case& c :
+         {Case{"Android", kUpdateApp, false}, Case{"Mac OS X", kUpdateApp, false}, Case{"Linux", kUpdateApp, false},
+          Case{"iOS", kNewVersion, true}, Case{"iPhone OS", kNewVersion, true}}) {
         shown_ = {};
         makeClient(c.platform);
         roundTrip(api::SEND_SCORE, ScriptedReply::ok("700"));
-        ASSERT_EQ(alertTitles(), Strings{c.title}) << c.platform;
+        ASSERT_EQ(alertsShown(), Alerts{c.alert}) << c.platform;
         EXPECT_EQ(client_->isScoreSend, c.flagAtOnce) << c.platform;
         press();
         EXPECT_TRUE(client_->isScoreSend) << c.platform;
-        EXPECT_EQ(shown_.urls, c.flagAtOnce ? Strings{} : Strings{"http://store.test/plinkora"})
-            << c.platform;
+        EXPECT_EQ(shown_.urls, c.flagAtOnce ? Strings{} : Strings{"http://store.test/plinkora"}) << c.platform;
     }
 }
 
@@ -718,8 +711,7 @@ TEST_F(ApiClientTest, ALateReplyIsReadAsTheReplyToItsOwnAction) {
 }
 
 TEST_F(ApiClientTest, ActionIsClearedAfterTheCampaignDocumentOnlyWhileItIsCurrent) {
-    const std::string doc =
-        R"({"Games":{},"Campaigns":[{"Campaign":{"Campaign_id":8,"Campaign":"Active"}}]})";
+    const std::string doc = R"({"Games":{},"Campaigns":[{"Campaign":{"Campaign_id":8,"Campaign":"Active"}}]})";
     roundTrip(api::GET_CAMPAIGN, ScriptedReply::ok(doc));
     EXPECT_EQ(client_->isCampaignActive, true);
     EXPECT_EQ(client_->ACTION, "");
@@ -732,25 +724,22 @@ TEST_F(ApiClientTest, ActionIsClearedAfterTheCampaignDocumentOnlyWhileItIsCurren
 }
 
 TEST_F(ApiClientTest, LogLinesShowActionAddressAndStatusButNoSecret) {
-    std::vector<std::string> lines;
-    const int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    engine::testing::LogCapture log;
     engine::setLogToStdout(false);
     state_.userData.password = "5f4dcc3b5aa765d61d8327deb882cf99";
     roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":1001,"token":"tok-reply-secret","lives":6})"));
     roundTrip(api::SIGN, ScriptedReply::ok("null"));
     roundTrip(api::SEND_SCORE, ScriptedReply::failure());
     engine::setLogToStdout(true);
-    engine::removeLogSink(sink);
+    const std::vector<std::string> lines = log.lines;
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("[API]-----> LOGIN POST http://backend.test:8765/user/login"),
-              std::string::npos);
+    EXPECT_NE(lines.front().find("[API]-----> LOGIN POST http://backend.test:8765/user/login"), std::string::npos);
     bool sawStatus = false;
     for (const auto& l : lines) {
         sawStatus = sawStatus || l.find("[API]-----> LOGIN status 200") != std::string::npos;
         for (const std::string secret :
-             {"tok-secret-123", "tok-reply-secret", "EAAfb-session-secret",
-              "5f4dcc3b5aa765d61d8327deb882cf99", "consumer-secret-value", "token-secret-value",
-              "score-key-secret", "oauth_signature", "Authorization"})
+             {"tok-secret-123", "tok-reply-secret", "EAAfb-session-secret", "5f4dcc3b5aa765d61d8327deb882cf99",
+              "consumer-secret-value", "token-secret-value", "score-key-secret", "oauth_signature", "Authorization"})
             EXPECT_EQ(l.find(secret), std::string::npos) << l;
     }
     EXPECT_TRUE(sawStatus);

@@ -7,7 +7,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
 #include "engine/log.hpp"
@@ -16,6 +16,10 @@
 #include "engine/script_runner.hpp"
 #include "engine/scripted_transport.hpp"
 #include "engine/tcp_probe.hpp"
+
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -47,16 +51,14 @@ Settings loadedSettings() {
     return r ? *r.settings : Settings{};
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class EmptyScene final : public engine::Scene {};
 
 // What the app hands the commands, built from its parts: an engine with a scene, one Http
 // polled by the frame loop, a connection probe, the record, the documents and the client.
 struct Rig {
-    fs::path root;
+    engine::testing::TempFolder root{"plk-app-commands"};
     engine::Engine engine{engine::EngineConfig{}};
     engine::SceneManager scenes{engine};
     engine::Http http;
@@ -73,29 +75,24 @@ struct Rig {
     std::unique_ptr<engine::ScriptRunner> runner;
 
     Rig(std::unique_ptr<engine::Transport> transport, Settings s, long controlTimeoutMs)
-        : root(fs::temp_directory_path() / ("plk-app-commands-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          http(std::move(transport)), settings(std::move(s)) {
-        fs::remove_all(root);
+        : http(std::move(transport)), settings(std::move(s)) {
         files = FileStore(engine::Folder(root / "docs", true), engine::Folder(root / "res", false));
         UiHooks ui;
         ui.alert = [this](AlertSpec a) { alerts.push_back(std::move(a)); };
-        api = std::make_unique<ApiClient>(
-            ApiClient::Deps{state, files, settings, http, "dev-42", "Linux", ui, {}, {}});
+        api = std::make_unique<ApiClient>(ApiClient::Deps{state, files, settings, http, "dev-42", "Linux", ui, {}, {}});
         engine.addFrameHook(
             engine::FramePhase::network,
             [this] {
                 http.poll();
                 probe.poll();
             },
-            &scope);
+            scope);
         scenes.registerScene("test/scene/empty", [] { return std::make_unique<EmptyScene>(); });
-        scenes.gotoScene("test/scene/empty");
+        scenes.changeScene("test/scene/empty");
         engine.runFrames(2);
 
         runner = std::make_unique<engine::ScriptRunner>(
-            engine, scenes,
-            engine::ScriptOptions{root, [this](const std::string& l) { out.push_back(l); }, 2000});
+            engine, scenes, engine::ScriptOptions{root, [this](const std::string& l) { out.push_back(l); }, 2000});
         const AppCommandDeps deps{state, *api, files, http, &probe, settings, controlTimeoutMs};
         registerAppCommands(runner->commands(), deps);
         addAppDumpSections(*runner, deps);
@@ -107,8 +104,7 @@ struct Rig {
                 req.url = settings.KEY.API + a.back();
                 req.limits.totalTimeoutMs = 5000;
                 const std::size_t before = fetched.size();
-                http.request(std::move(req), scope,
-                             [this](const engine::HttpResponse& r) { fetched.push_back(r); });
+                http.request(std::move(req), scope, [this](const engine::HttpResponse& r) { fetched.push_back(r); });
                 const bool done = waitReal(au, [&] { return fetched.size() > before; });
                 return done ? engine::StepResult::pass() : engine::StepResult::fail("no completion");
             });
@@ -122,7 +118,6 @@ struct Rig {
     ~Rig() {
         runner.reset();
         scope.end();
-        fs::remove_all(root);
     }
 
     static bool waitReal(engine::Automation& au, const std::function<bool()>& done) {
@@ -140,9 +135,9 @@ struct Rig {
     engine::ScriptSummary run(const std::string& script) {
         out.clear();
         log.clear();
-        const int sink = engine::addLogSink([this](std::string_view l) { log.emplace_back(l); });
+        engine::testing::LogCapture capture;
         const engine::ScriptSummary s = runner->runText(script);
-        engine::removeLogSink(sink);
+        log = capture.lines;
         return s;
     }
     std::string report() const {
@@ -166,10 +161,10 @@ class AppCommandsTest : public ::testing::Test {
 
 TEST_F(AppCommandsTest, LinesThatCannotRunAreRefusedBeforeAnythingRuns) {
     for (const char* line :
-         {"net", "net sideways", "net offline now", "backend", "backend login", "backend jump ok",
-          "backend login fly", "backend login OK", "backend login reply", "backend login ok extra",
-          "expect state", "expect state lives", "expect document", "expect document a b",
-          "expect document ../token.txt", "expect no-document docs/userdata.txt", "expect no-document .."}) {
+         {"net", "net sideways", "net offline now", "backend", "backend login", "backend jump ok", "backend login fly",
+          "backend login OK", "backend login reply", "backend login ok extra", "expect state", "expect state lives",
+          "expect document", "expect document a b", "expect document ../token.txt",
+          "expect no-document docs/userdata.txt", "expect no-document .."}) {
         const engine::ScriptSummary s = rig_->run(std::string("net offline\n") + line);
         EXPECT_EQ(s.failed, 1) << line;
         EXPECT_EQ(s.passed, 0) << line;
@@ -198,9 +193,8 @@ TEST_F(AppCommandsTest, NetOfflineFailsEveryNewRequestAndProbeUntilOnline) {
             const std::size_t before = probed.size();
             rig_->probe.connect("127.0.0.1", port, 2000, rig_->scope,
                                 [&](const std::optional<std::string>& local) { probed.push_back(local); });
-            return Rig::waitReal(au, [&] { return probed.size() > before; })
-                       ? engine::StepResult::pass()
-                       : engine::StepResult::fail("no probe");
+            return Rig::waitReal(au, [&] { return probed.size() > before; }) ? engine::StepResult::pass()
+                                                                             : engine::StepResult::fail("no probe");
         });
 
     const engine::ScriptSummary s = rig_->run("net offline\n"
@@ -238,8 +232,7 @@ TEST_F(AppCommandsTest, BackendSendsTheModeToTheControlAddressAndWaitsForTheConf
         {"backend sign reply null", {{"action", "SIGN"}, {"mode", "reply"}, {"text", "null"}}},
         {R"(backend code_exchange reply "{\"result\":100}")",
          {{"action", "CODE_EXCHANGE"}, {"mode", "reply"}, {"text", R"({"result":100})"}}},
-        {"backend register reply dos  palabras",
-         {{"action", "REGISTER"}, {"mode", "reply"}, {"text", "dos palabras"}}},
+        {"backend register reply dos  palabras", {{"action", "REGISTER"}, {"mode", "reply"}, {"text", "dos palabras"}}},
     };
     for (const Case& c : cases) {
         transport_->clearRequests();
@@ -409,8 +402,7 @@ TEST_F(AppCommandsTest, ExpectDocumentTakesTheDocumentNameOrTheExactFileName) {
         {"expect document pictures", "no document \"pictures\""},
         {"expect no-document token", nullptr},
         {"expect no-document twitter", nullptr},
-        {"expect no-document userdata",
-         "the document \"userdata\" is in the documents folder (as \"userdata.txt\")"},
+        {"expect no-document userdata", "the document \"userdata\" is in the documents folder (as \"userdata.txt\")"},
         {"expect no-document twitter.dat", "(as \"twitter.dat\")"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The App's social and purchase services over its own platform services: a Facebook
 // log-in reaching the state and documents, a purchase reaching the store, and the Twitter
 // authorisation returning to the settings' callback address (fake and desktop pop-up).
-#include "app_test_fixture.hpp"
+#include "app/tests/support/app_fixture.hpp"
 
 #include "app/core/file_store.hpp"
 #include "engine/tcp_probe.hpp"
@@ -32,26 +32,18 @@ class AppServicesTest : public AppFixture {
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> out;
-        for (const auto& a : alerts_) out.push_back(a.title);
+        for (const auto& a : alerts_)
+            out.push_back(a.title);
         return out;
     }
     // An App with the desktop platform services (headless), the scripted transport, and
     // the Twitter callback on `port`.
     App& makeDesktopApp(int port) {
-        app_.reset();
-        AppOptions o;
-        o.engine.headless = true;
-        o.engine.screenW = 640;
-        o.engine.screenH = 1136;
-        o.engine.documentsDir = root_ / "docs";
-        o.engine.resourceDir = root_ / "res";
-        auto transport = std::make_unique<engine::ScriptedTransport>();
-        transport_ = transport.get();
-        o.transport = std::move(transport);
-        Settings settings = testing::localSettings();
-        settings.twitter.callbackUrl = "http://127.0.0.1:" + std::to_string(port) + "/twitter/callback";
-        app_ = std::make_unique<App>(std::move(settings), std::move(o));
-        return *app_;
+        fakePlatform_ = false;
+        tweakSettings_ = [port](Settings& s) {
+            s.twitter.callbackUrl = "http://127.0.0.1:" + std::to_string(port) + "/twitter/callback";
+        };
+        return makeApp();
     }
     std::vector<AlertSpec> alerts_;
 };

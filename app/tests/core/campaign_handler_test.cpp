@@ -3,6 +3,10 @@
 
 #include "engine/log.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,8 +30,6 @@ const std::string kTwoCampaigns =
 class CampaignHandlerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("plk-campaign-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_, false));
         state_.isImage = true;
@@ -36,7 +38,7 @@ class CampaignHandlerTest : public ::testing::Test {
 
     std::optional<std::string> skin() const { return files_.openData2(doc::jsonSkin); }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-campaign"};
     FileStore files_;
     SharedState state_;
 };
@@ -98,10 +100,12 @@ TEST_F(CampaignHandlerTest, FailedFetchKeepsStore) {
 TEST_F(CampaignHandlerTest, ShowPrintsLogsEveryRecord) {
     for (bool show : {false, true}) {
         std::vector<std::string> lines;
-        int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
-        state_.showPrints = show;
-        applyCampaignDocument(state_, kTwoCampaigns, files_);
-        engine::removeLogSink(sink);
+        {
+            engine::testing::LogCapture log;
+            state_.showPrints = show;
+            applyCampaignDocument(state_, kTwoCampaigns, files_);
+            lines = log.lines;
+        }
         if (!show) {
             EXPECT_TRUE(lines.empty());
             continue;

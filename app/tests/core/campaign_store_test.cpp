@@ -52,9 +52,9 @@ json fullCampaign() {
     assets["UIGameSceneBackgroundLevel"] = {{"Fondos", {pic("f1"), pic("f2")}}};
     assets["UIGameColorBase"] = {{"UIMainGradient", {{{"red", 255}, {"green", 0}, {"blue", 51}}}}};
     json buttons = json::object();
-    for (const char* n : {"homeButton_active", "homeButtonPressed_active", "homeButton_notActive",
-                          "homeButtonPressed_notActive", "homeButton_ended", "homeButtonPressed_ended",
-                          "homeButton_suspended", "homeButtonPressed_suspended"})
+    for (const char* n :
+         {"homeButton_active", "homeButtonPressed_active", "homeButton_notActive", "homeButtonPressed_notActive",
+          "homeButton_ended", "homeButtonPressed_ended", "homeButton_suspended", "homeButtonPressed_suspended"})
         buttons[n] = pic(n);
     return {
         {"Campaign_id", "77"},
@@ -100,10 +100,7 @@ json fullCampaign() {
         {"Doors_button", "t"},
         {"Shares_button", true},
         {"Social_fb",
-         {{{"description", "d"},
-           {"share_img", "http://cdn/fb.png"},
-           {"titulo", "T"},
-           {"urllanding", "http://land"}}}},
+         {{{"description", "d"}, {"share_img", "http://cdn/fb.png"}, {"titulo", "T"}, {"urllanding", "http://land"}}}},
         {"Social_tw", {{{"description", "tw"}, {"titulo", "TT"}, {"share_img", "http://cdn/tw.png"}}}},
         {"Tipo", "brand"},
         {"Segmentacion", {{"Age_fin", 40}, {"Gender", "F"}}},
@@ -370,10 +367,8 @@ TEST(CampaignStore, GameVariablesOnlyForOrbizoom) {
         std::optional<int> index;
         bool variables;
     };
-    for (const Case& c : std::vector<Case>{{"munchora", 1, false},
-                                           {"blipdash", 2, false},
-                                           {"orbizoom", 3, true},
-                                           {"tetris", std::nullopt, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"munchora", 1, false}, {"blipdash", 2, false}, {"orbizoom", 3, true}, {"tetris", std::nullopt, false}}) {
         json camp = fullCampaign();
         camp["Game"] = c.game;
         CampaignRecord r = onlyRecord(camp);
@@ -456,13 +451,13 @@ TEST(CampaignStore, PictureWithoutAddressGivesNoEntry) {
     EXPECT_EQ(r.url_image_home.at("obj3_77"), "http://cdn/o31.png");
 }
 
-TEST(CampaignStore, StartupPicturesJoinTableAndTileMaps) {
+TEST(CampaignStore, ListImageMapJoinsTableAndTileMaps) {
     json a = fullCampaign(), b = fullCampaign();
     b["Campaign_id"] = "78";
     b["Campaign"] = "Ended";
     auto store = buildCampaignStore(documentOf({a, b}));
     ASSERT_TRUE(store);
-    ImageMap all = startupPictures(*store);
+    ImageMap all = listImageMap(*store);
     EXPECT_EQ(all.size(), store->image.size() + store->campaign[0].url_image_home.size() +
                               store->campaign[1].url_image_home.size());
     EXPECT_EQ(all.count("appSkin_cover"), 1u);

@@ -7,10 +7,12 @@
 #include "app/core/request_signer.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 #include "engine/crypto.hpp"
 #include "engine/http.hpp"
 #include "engine/scope.hpp"
+
+#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,10 +48,6 @@ class DevbackendTest : public ::testing::Test {
         const KeyTable& k = loaded_.settings->KEY;
         signing_ = {k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
         ASSERT_EQ(send(plain("POST", "/__control/reset")).status, 200);
-
-        root_ = fs::temp_directory_path() / ("plk-devbackend-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -100,7 +98,7 @@ class DevbackendTest : public ::testing::Test {
     SigningSettings signing_;
     engine::Http http_{engine::makeCurlTransport()};
     engine::Scope scope_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-devbackend"};
     FileStore files_;
 };
 
@@ -142,8 +140,7 @@ TEST_F(DevbackendTest, EveryActionRoundTripsWithItsSignatureVerified) {
     const Step steps[] = {
         {"LOGIN", "/user/login", [&](const std::string& t) { return object(t).contains("lives"); }},
         {"LOGIN", "/user/login", [&](const std::string& t) { return object(t).contains("lives"); }},
-        {"SIGN", "/user/sign",
-         [&](const std::string& t) { return object(t).value("is_verify_email", false); }},
+        {"SIGN", "/user/sign", [&](const std::string& t) { return object(t).value("is_verify_email", false); }},
         {"REGISTER", "/user/register", [](const std::string& t) { return t == "200"; }},
         {"ADD_LEADERBOARD", "/score/addtoleaderboard", [](const std::string&) { return true; }},
         {"GET_USER", "/user/get", [&](const std::string& t) { return object(t).value("id", 0) > 0; }},
@@ -151,8 +148,7 @@ TEST_F(DevbackendTest, EveryActionRoundTripsWithItsSignatureVerified) {
         {"GET_LEADERBOARD", "/leaderboard/get",
          [&](const std::string& t) {
              const json rows = object(t);
-             return rows.is_array() && rows.size() == 4 && rows[3]["name"] == "Ana López" &&
-                    rows[3]["score"] == 250;
+             return rows.is_array() && rows.size() == 4 && rows[3]["name"] == "Ana López" && rows[3]["score"] == 250;
          }},
         {"SEND_SHARE", "/user/shared",
          [&](const std::string& t) {
@@ -161,9 +157,7 @@ TEST_F(DevbackendTest, EveryActionRoundTripsWithItsSignatureVerified) {
         {"TAKE_LIFE", "/user/take", [](const std::string& t) { return t == "2"; }},
         {"PLUS_LIFE", "/user/plus", [](const std::string& t) { return t == "5"; }},
         {"CODE_EXCHANGE", "/code/exchange",
-         [&](const std::string& t) {
-             return object(t).value("result", 0) == 100 && object(t)["param"] == 5;
-         }},
+         [&](const std::string& t) { return object(t).value("result", 0) == 100 && object(t)["param"] == 5; }},
     };
     for (const Step& s : steps) {
         const ActionSources sources{state, files_, *loaded_.settings, "dev-42", "Android", 3};
@@ -266,8 +260,7 @@ TEST_F(DevbackendTest, ControlModesAnswerTheNextRequestOfTheirActionOnce) {
         const engine::HttpResponse after = send(request());
         ASSERT_FALSE(after.isError) << c.mode;
         EXPECT_EQ(after.status, 200);
-        EXPECT_TRUE(probe ? after.response == "ok"
-                          : json::parse(after.response, nullptr, false).contains("lives"))
+        EXPECT_TRUE(probe ? after.response == "ok" : json::parse(after.response, nullptr, false).contains("lives"))
             << after.response;
     }
     // An account reply carries the session token and is hidden; a bare code is logged as sent.
@@ -302,10 +295,8 @@ TEST_F(DevbackendTest, ServesTheCampaignDocumentWithItsOwnAddressAndSafePictureN
 
 TEST_F(DevbackendTest, AcceptsAndLogsAnalyticsPushAndGraph) {
     const std::string data = engine::crypto::base64Encode(R"({"event":"Open Application Simulator"})");
-    EXPECT_EQ(send(plain("POST", "/mixpanel/track/", "data=" + engine::crypto::formEncode(data))).response,
-              "1");
-    engine::HttpRequest push =
-        plain("POST", "/push/json/1.3/registerDevice", R"({"request":{"hwid":"dev-42"}})");
+    EXPECT_EQ(send(plain("POST", "/mixpanel/track/", "data=" + engine::crypto::formEncode(data))).response, "1");
+    engine::HttpRequest push = plain("POST", "/push/json/1.3/registerDevice", R"({"request":{"hwid":"dev-42"}})");
     push.headers = {{"Content-Type", "application/json"}};
     EXPECT_EQ(send(push).status, 200);
     const engine::HttpResponse me = send(plain("GET", "/graph/me?fields=id,email"));

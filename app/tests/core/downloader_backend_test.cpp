@@ -2,7 +2,9 @@
 // and campaign loaders fetch them: document into the store, then both picture maps.
 #include "app/core/campaign_handler.hpp"
 #include "app/core/image_downloader.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
+
+#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,7 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
         testing::DevbackendArgs{.fixtures = PLK_SOURCE_DIR "/tools/devbackend/fixtures"});
     ASSERT_GT(backend.port(), 0) << "the devbackend program must be built and start: " << backend.error();
 
-    const fs::path root = fs::temp_directory_path() / ("plk-dlb-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(std::random_device{}()));
+    const engine::testing::TempFolder root("plk-dlb");
     fs::create_directories(root / "docs");
     const FileStore files(engine::Folder(root / "docs", true), engine::Folder(root, false));
     engine::Http http(engine::makeCurlTransport());
@@ -67,7 +68,7 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
         EXPECT_TRUE(state.isDownloadImages);
     };
 
-    const ImageMap tiles = startupPictures(state.json);
+    const ImageMap tiles = listImageMap(state.json);
     run(tiles);
     EXPECT_EQ(state.isImage, true);
     const fs::path served = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images";
@@ -86,8 +87,6 @@ TEST(DownloaderBackend, DocumentAndPicturesFromTheLocalBackend) {
     run(broken);
     EXPECT_EQ(state.isImage, false);
     EXPECT_FALSE(fs::exists(root / "docs" / "UIPlayButton_none"));
-
-    fs::remove_all(root);
 }
 
 } // namespace

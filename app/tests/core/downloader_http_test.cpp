@@ -4,6 +4,8 @@
 
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -91,8 +93,8 @@ class TinyServer {
             else
                 r = Reply{"404 Not Found", "text/plain", "Not Found"};
             std::string out = "HTTP/1.1 " + r.statusLine + "\r\nContent-Type: " + r.contentType +
-                              "\r\nContent-Length: " + std::to_string(r.body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + r.body.substr(0, r.cutAfter);
+                              "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              r.body.substr(0, r.cutAfter);
             ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
             ::close(c);
         }
@@ -116,9 +118,6 @@ class DownloaderHttpTest : public ::testing::Test {
             {"/images/cut.png", {"200 OK", "image/png", picture_, 16}},
         });
         port_ = server_->port();
-
-        root_ = fs::temp_directory_path() /
-                ("plk-dlh-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         http_ = std::make_unique<engine::Http>(engine::makeCurlTransport());
         engine::HttpLimits limits;
@@ -129,11 +128,8 @@ class DownloaderHttpTest : public ::testing::Test {
         dl_.reset();
         http_.reset();
         server_.reset();
-        fs::remove_all(root_);
     }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     // Frames at 30 per second until the end is signalled (or ten seconds pass).
     void runToEnd() {
         for (int i = 0; i < 300 && !state_.isDownloadImages; ++i) {
@@ -146,7 +142,7 @@ class DownloaderHttpTest : public ::testing::Test {
     std::unique_ptr<TinyServer> server_;
     int port_ = 0;
     std::string picture_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-dlh"};
     std::unique_ptr<engine::Http> http_;
     SharedState state_;
     std::unique_ptr<ImageDownloader> dl_;

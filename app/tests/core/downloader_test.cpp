@@ -6,6 +6,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,21 +31,15 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
 class DownloaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("plk-dl-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
         limits_.totalTimeoutMs = 60000;
-        dl_ =
-            std::make_unique<ImageDownloader>(*http_, engine::Folder(root_ / "docs", true), state_, limits_);
+        dl_ = std::make_unique<ImageDownloader>(*http_, engine::Folder(root_ / "docs", true), state_, limits_);
         state_.isNewImages = true;
     }
-    void TearDown() override {
-        dl_.reset();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { dl_.reset(); }
 
     // One frame as the loop runs it: finished transfers first, then per-frame callbacks.
     void frame() {
@@ -75,7 +73,7 @@ class DownloaderTest : public ::testing::Test {
         return m;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-dl"};
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;
     engine::HttpLimits limits_;
@@ -158,18 +156,15 @@ TEST_F(DownloaderTest, WhatEachReplyLeavesBehind) {
     const std::vector<Case> cases = {
         {"picture", "p_1", "http://cdn/p.png", ScriptedReply::ok(kPng), false, kPng, true},
         {"upper-case scheme", "p_1", "HTTPS://cdn/p.png", ScriptedReply::ok(kPng), false, kPng, true},
-        {"404, nothing stored before", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), false,
-         std::nullopt, false},
-        {"404 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), true, "OLD",
-         true},
-        {"500 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("oops", 500), true, "OLD",
-         true},
-        {"HTML page with 200 is stored", "p_1", "http://cdn/p.png", ScriptedReply::ok(html), false, html,
-         true},
+        {"404, nothing stored before", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), false, std::nullopt,
+         false},
+        {"404 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("nope", 404), true, "OLD", true},
+        {"500 keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::ok("oops", 500), true, "OLD", true},
+        {"HTML page with 200 is stored", "p_1", "http://cdn/p.png", ScriptedReply::ok(html), false, html, true},
         {"dropped connection", "p_1", "http://cdn/p.png", ScriptedReply::failure("connection reset"), false,
          std::nullopt, false},
-        {"dropped keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::failure("reset"), true,
-         "OLD", true},
+        {"dropped keeps the old picture", "p_1", "http://cdn/p.png", ScriptedReply::failure("reset"), true, "OLD",
+         true},
         {"empty address", "p_1", "", std::nullopt, false, std::nullopt, false},
         {"empty address, old copy", "p_1", "", std::nullopt, true, "OLD", true},
         {"address without a scheme", "p_1", "cdn/http/p.png", std::nullopt, false, std::nullopt, false},
@@ -282,13 +277,12 @@ TEST_F(DownloaderTest, ReplyAfterTheDownloaderIsGoneIsDropped) {
 }
 
 TEST_F(DownloaderTest, LogsUnderItsPrefix) {
-    std::vector<std::string> lines;
-    int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    engine::testing::LogCapture log;
     transport_->queueReply(ScriptedReply::ok("x", 404));
     // A name and an address from the document that try to start a line of their own.
     dl_->loadImages({{"a_1", "http://x/a"}, {"b_1", ""}, {"c\nmissing asset: x", "ftp://\r\n"}});
     runToEnd();
-    engine::removeLogSink(sink);
+    const std::vector<std::string> lines = log.lines;
     ASSERT_GE(lines.size(), 5u);
     for (const auto& l : lines) {
         EXPECT_EQ(l.rfind("[DownloadIm]-----> ", 0), 0u) << l;

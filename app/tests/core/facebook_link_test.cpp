@@ -11,6 +11,10 @@
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/log_capture.hpp"
+
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,16 +40,14 @@ engine::CalendarDate date(int day, int month, int year) {
 }
 
 class FacebookLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-facebook-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); });
+        eng_.addFrameHook(
+            engine::FramePhase::network, [this] { http_->poll(); }, scope_);
         settings_.KEY.FACEBOOK_ID = "100000000000001";
         settings_.facebookGraphUrl = "https://graph.test/";
         state_.userData.name = "New User";
@@ -54,17 +56,13 @@ protected:
         state_.landingPage = "https://plinkora.test/";
         state_.shareImage = "https://plinkora.test/share.png";
         state_.fb_message = "¡Juega!";
-        sink_ = engine::addLogSink([this](std::string_view l) { logs_.emplace_back(l); });
         makeLink(date(14, 4, 2026));
-    }
-    void TearDown() override {
-        engine::removeLogSink(sink_);
-        fs::remove_all(root_);
     }
 
     void makeLink(engine::CalendarDate run) {
-        link_ = std::make_unique<FacebookLink>(FacebookLink::Deps{
-            state_, files_, settings_, facebook_, *http_, run, [this](AlertSpec a) { alerts_.push_back(std::move(a)); }});
+        link_ = std::make_unique<FacebookLink>(
+            FacebookLink::Deps{state_, files_, settings_, facebook_, *http_, run,
+                               [this](AlertSpec a) { alerts_.push_back(std::move(a)); }});
     }
     void frames(int n = 3) { eng_.runFrames(n); }
     // Logs in and answers the profile request with `profile`.
@@ -77,12 +75,14 @@ protected:
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> out;
-        for (const auto& a : alerts_) out.push_back(a.title);
+        for (const auto& a : alerts_)
+            out.push_back(a.title);
         return out;
     }
 
     engine::Engine eng_;
-    fs::path root_;
+    engine::Scope scope_;
+    engine::testing::TempFolder root_{"plk-facebook"};
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;
@@ -91,8 +91,7 @@ protected:
     SharedState state_;
     std::unique_ptr<FacebookLink> link_;
     std::vector<AlertSpec> alerts_;
-    std::vector<std::string> logs_;
-    int sink_ = 0;
+    engine::testing::LogCapture log_;
 };
 
 TEST_F(FacebookLinkTest, ThirtyDayRuleCountsMonthsAsThirtyAndYearsAsThreeHundredNinety) {
@@ -164,18 +163,69 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
     constexpr const char* kNoName = "¡Hola! Facebook no está dando los permisos para acceder a tu nombre";
     const std::vector<Row> rows = {
         {"complete", kFullProfile, true, {}, "Ana", "López", "female", "ana.lopez@example.com", true, true},
-        {"middle name, no gender", R"({"id":"2","first_name":"Luis","middle_name":"Ángel","email":"l@x.mx"})", true,
-         {}, "Luis", "Ángel", "-", "l@x.mx", true, true},
-        {"name only", R"({"id":"3","name":"Solo Nombre","email":"s@x.mx"})", true, {}, "Solo Nombre", "", "-",
-         "s@x.mx", true, true},
-        {"no e-mail", R"({"id":"4","first_name":"Rosa","last_name":"Paz"})", true, {"¡Oops!"}, "Rosa", "Paz", "-",
-         "device-42", true, true},
-        {"no id", R"({"first_name":"Nadie","email":"n@x.mx"})", false, {"¡Oops!"}, "New User", "", "", "device-42",
-         false, false, kNoId},
-        {"no name", R"({"id":"5","last_name":"Sin"})", false, {"¡Oops!"}, "New User", "Sin", "-", "device-42", true,
-         false, kNoName},
-        {"an error answer", R"({"error":{"message":"bad token"}})", false, {"¡Oops!"}, "New User", "", "",
-         "device-42", false, false, kNoId},
+        {"middle name, no gender",
+         R"({"id":"2","first_name":"Luis","middle_name":"Ángel","email":"l@x.mx"})",
+         true,
+         {},
+         "Luis",
+         "Ángel",
+         "-",
+         "l@x.mx",
+         true,
+         true},
+        {"name only",
+         R"({"id":"3","name":"Solo Nombre","email":"s@x.mx"})",
+         true,
+         {},
+         "Solo Nombre",
+         "",
+         "-",
+         "s@x.mx",
+         true,
+         true},
+        {"no e-mail",
+         R"({"id":"4","first_name":"Rosa","last_name":"Paz"})",
+         true,
+         {"¡Oops!"},
+         "Rosa",
+         "Paz",
+         "-",
+         "device-42",
+         true,
+         true},
+        {"no id",
+         R"({"first_name":"Nadie","email":"n@x.mx"})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "",
+         "",
+         "device-42",
+         false,
+         false,
+         kNoId},
+        {"no name",
+         R"({"id":"5","last_name":"Sin"})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "Sin",
+         "-",
+         "device-42",
+         true,
+         false,
+         kNoName},
+        {"an error answer",
+         R"({"error":{"message":"bad token"}})",
+         false,
+         {"¡Oops!"},
+         "New User",
+         "",
+         "",
+         "device-42",
+         false,
+         false,
+         kNoId},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -184,7 +234,8 @@ TEST_F(FacebookLinkTest, ProfileAnswersFillTheRecordAndTheDocuments) {
         state_.userData.email = "device-42";
         state_.isFacebook = false;
         alerts_.clear();
-        for (auto d : {doc::userdata, doc::lastDay, doc::lastMonth, doc::lastYear, doc::sessionToken}) files_.removeData(d);
+        for (auto d : {doc::userdata, doc::lastDay, doc::lastMonth, doc::lastYear, doc::sessionToken})
+            files_.removeData(d);
         transport_->addRule([](const engine::RecordedRequest&) { return true; }, ScriptedReply::ok("PNG"), true);
 
         loginWith(r.profile);
@@ -243,7 +294,8 @@ TEST_F(FacebookLinkTest, AProfileWithoutANameMakesTheNextStartLogInAgain) {
     loginWith(R"({"id":"5","last_name":"Sin"})");
     EXPECT_TRUE(link_->isFacebookFailed);
     EXPECT_EQ(files_.openData2(doc::userdata), R"({"id":"5","last_name":"Sin"})");
-    for (auto d : {doc::lastDay, doc::lastMonth, doc::lastYear}) EXPECT_FALSE(files_.openData2(d));
+    for (auto d : {doc::lastDay, doc::lastMonth, doc::lastYear})
+        EXPECT_FALSE(files_.openData2(d));
 
     makeLink(date(12, 4, 2026));
     EXPECT_TRUE(link_->checkFacebookDays());
@@ -333,7 +385,7 @@ TEST_F(FacebookLinkTest, LogLinesCarryThePrefixAndNeverTheToken) {
     loginWith(kFullProfile);
     frames();
     std::size_t prefixed = 0;
-    for (const auto& l : logs_) {
+    for (const auto& l : log_.lines) {
         EXPECT_EQ(l.find(kToken), std::string::npos) << l;
         if (l.rfind("FACEBOOK----->", 0) == 0) ++prefixed;
     }

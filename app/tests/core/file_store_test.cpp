@@ -2,6 +2,8 @@
 // check, owner-only session documents and the nested lookups.
 #include "app/core/file_store.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,8 +22,6 @@ namespace fs = std::filesystem;
 class FileStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-file-store-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         fs::create_directories(root_ / "res" / "script" / "config");
         store_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
@@ -35,14 +35,12 @@ class FileStoreTest : public ::testing::Test {
         ss << in.rdbuf();
         return ss.str();
     }
-    void put(const fs::path& path, const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void put(const fs::path& path, const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
     std::size_t entries(const fs::path& dir) const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-file-store"};
     FileStore store_;
 };
 
@@ -68,8 +66,7 @@ TEST_F(FileStoreTest, EveryDocumentRoundTripsInItsExactForm) {
         {"sessionExpiry", "1767225600", false},
         {"lastDay", "27", false},
         {"lastMonth", "12", false},
-        {"jsonSkin", R"({"Campaigns":[{"Campaign":{"Name":"Sol","Legal":"https://x.example/legal.html"}}]})",
-         false},
+        {"jsonSkin", R"({"Campaigns":[{"Campaign":{"Name":"Sol","Legal":"https://x.example/legal.html"}}]})", false},
         {tutorialDocument("0"), "true", false},
         {tutorialDocument("1534"), "false", false},
     };
@@ -105,9 +102,8 @@ TEST_F(FileStoreTest, EveryDocumentRoundTripsInItsExactForm) {
 }
 
 TEST_F(FileStoreTest, MembersOfJsonDocuments) {
-    store_.saveData(
-        R"({"id":"1","email":"ana@example.com","lives":3,"ok":false,"nothing":null,"list":[1,2]})",
-        doc::userdata);
+    store_.saveData(R"({"id":"1","email":"ana@example.com","lives":3,"ok":false,"nothing":null,"list":[1,2]})",
+                    doc::userdata);
     EXPECT_EQ(store_.openData("id", doc::userdata), nlohmann::json("1"));
     EXPECT_EQ(store_.openData("lives", doc::userdata), nlohmann::json(3));
     EXPECT_EQ(store_.openData("ok", doc::userdata), nlohmann::json(false));
@@ -126,11 +122,10 @@ TEST_F(FileStoreTest, MissingEmptyAndCorruptDocumentsReadAsAbsent) {
         bool wholeTextPresent;
         bool jsonPresent;
     };
-    for (const Case& c :
-         {Case{"never", std::nullopt, false, false}, Case{"empty", std::string(), true, false},
-          Case{"corrupt", std::string(R"({"id":"1",)"), true, false},
-          Case{"html", std::string("<html><body>502</body></html>"), true, false},
-          Case{"list", std::string(R"([{"id":"1"}])"), true, true}}) {
+    for (const Case& c : {Case{"never", std::nullopt, false, false}, Case{"empty", std::string(), true, false},
+                          Case{"corrupt", std::string(R"({"id":"1",)"), true, false},
+                          Case{"html", std::string("<html><body>502</body></html>"), true, false},
+                          Case{"list", std::string(R"([{"id":"1"}])"), true, true}}) {
         if (c.bytes) put(doc(std::string(c.name) + ".txt"), *c.bytes);
         EXPECT_EQ(store_.openData2(c.name).has_value(), c.wholeTextPresent) << c.name;
         EXPECT_EQ(store_.openDocumentJson(c.name).has_value(), c.jsonPresent) << c.name;

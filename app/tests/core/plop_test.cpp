@@ -3,6 +3,7 @@
 #include "app/core/plop.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,20 @@ TEST(Plop, FrameNames) {
         const char* name;
         std::optional<int> index;
     };
-    for (const Case& c :
-         {Case{"plop_1", 1}, Case{"plop_3", 3}, Case{"plop_8", 8}, Case{"plop_9", std::nullopt},
-          Case{"plop_0", std::nullopt}, Case{"plop_", std::nullopt}, Case{"plop_3x", std::nullopt},
-          Case{"boom_3", std::nullopt}})
+    for (const Case& c : {Case{"plop_1", 1}, Case{"plop_3", 3}, Case{"plop_8", 8}, Case{"plop_9", std::nullopt},
+                          Case{"plop_0", std::nullopt}, Case{"plop_", std::nullopt}, Case{"plop_3x", std::nullopt},
+                          Case{"boom_3", std::nullopt}})
         EXPECT_EQ(plop::getFrameIndex(c.name), c.index) << c.name;
 }
 
 TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
+    engine::Scope owner;
     engine::EngineConfig cfg;
     cfg.headless = true;
     // Any picture stands in for the sheet; the layout is scaled to its size.
     cfg.resourceDir = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images";
     engine::Engine eng(cfg);
-    auto sheet = eng.newImageSheet("app_cover.png", plop::getSheet());
+    auto sheet = eng.loadImageSheet("app_cover.png", plop::getSheet());
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->frameCount(), 8);
 
@@ -38,9 +39,8 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
     EXPECT_NEAR(fourth.x / first.x, 281.f / 142.f, 0.02f);
     EXPECT_NEAR(fourth.w / first.w, 140.f / 137.f, 0.02f);
     // Every frame where the artwork has it, in the pixels of a 423 x 423 sheet.
-    const engine::Rect art[] = {{142, 2, 137, 140}, {141, 144, 137, 140}, {2, 144, 137, 140},
-                                {281, 142, 140, 136}, {2, 2, 138, 140}, {2, 286, 140, 134},
-                                {281, 2, 140, 138}, {144, 286, 138, 134}};
+    const engine::Rect art[] = {{142, 2, 137, 140}, {141, 144, 137, 140}, {2, 144, 137, 140}, {281, 142, 140, 136},
+                                {2, 2, 138, 140},   {2, 286, 140, 134},   {281, 2, 140, 138}, {144, 286, 138, 134}};
     // The picture need not be square: each axis scales on its own.
     const float sx = first.x / 142.f, sy = first.h / 140.f;
     for (int i = 1; i <= 8; ++i) {
@@ -53,15 +53,17 @@ TEST(Plop, SpritePlaysEightFramesOnceOverASheetOfAnySize) {
         EXPECT_NEAR(got.h, want.h * sy, 0.05f);
     }
 
-    auto sprite = eng.newSprite(&eng.stage(), sheet, {plop::getSequence()});
+    auto sprite = eng.addSprite(&eng.stage(), sheet, {plop::getSequence()});
     ASSERT_TRUE(sprite);
     int ended = 0;
     std::int64_t endedAt = -1;
-    sprite->addSpriteListener([&](const engine::SpriteEvent& e) {
-        if (e.phase != "ended") return;
-        ++ended;
-        endedAt = eng.clock().now();
-    });
+    sprite->addSpriteListener(
+        [&](const engine::SpriteEvent& e) {
+            if (e.phase != "ended") return;
+            ++ended;
+            endedAt = eng.clock().now();
+        },
+        owner);
     sprite->setSequence(std::string(plop::kSequenceName));
     const std::int64_t startedAt = eng.clock().now();
     sprite->play();

@@ -94,8 +94,8 @@ TEST(SettingsFile, ShippedDefaultsPointAtTheLocalBackendInTheFormsOfTheTable) {
     EXPECT_EQ(effectivePlatform(android, "Linux"), "Android");
 
     const std::vector<std::string> secrets = s.secretValues();
-    for (const std::string* v : {&k.SECRET_KEY, &k.OAUTH_CONSUMER_SECRET, &k.OAUTH_TOKEN_SECRET,
-                                 &k.TWT_CONSUMER_SECRET, &k.MIXPANEL_TOKEN})
+    for (const std::string* v :
+         {&k.SECRET_KEY, &k.OAUTH_CONSUMER_SECRET, &k.OAUTH_TOKEN_SECRET, &k.TWT_CONSUMER_SECRET, &k.MIXPANEL_TOKEN})
         EXPECT_NE(std::find(secrets.begin(), secrets.end(), *v), secrets.end());
 }
 
@@ -135,10 +135,8 @@ TEST(SettingsFile, UnusableFilesAndValuesAreNamed) {
         {"api not text", [](nlohmann::json& j) { j["KEY"]["API"] = 5; }, "KEY.API"},
         {"empty secret", [](nlohmann::json& j) { j["KEY"]["SECRET_KEY"] = ""; }, "KEY.SECRET_KEY"},
         {"KEY not an object", [](nlohmann::json& j) { j["KEY"] = "x"; }, "KEY.APP_NAME"},
-        {"timeout as text", [](nlohmann::json& j) { j["HTTP_TOTAL_TIMEOUT_MS"] = "30000"; },
-         "HTTP_TOTAL_TIMEOUT_MS"},
-        {"timeout zero", [](nlohmann::json& j) { j["HTTP_CONNECT_TIMEOUT_MS"] = 0; },
-         "HTTP_CONNECT_TIMEOUT_MS"},
+        {"timeout as text", [](nlohmann::json& j) { j["HTTP_TOTAL_TIMEOUT_MS"] = "30000"; }, "HTTP_TOTAL_TIMEOUT_MS"},
+        {"timeout zero", [](nlohmann::json& j) { j["HTTP_CONNECT_TIMEOUT_MS"] = 0; }, "HTTP_CONNECT_TIMEOUT_MS"},
         {"port too large", [](nlohmann::json& j) { j["LOCAL_ADDRESS_PORT"] = 70000; }, "LOCAL_ADDRESS_PORT"},
         {"types not a list", [](nlohmann::json& j) { j["PUSH_IOS_TYPES"] = "badge"; }, "PUSH_IOS_TYPES"},
         {"types with a number",
@@ -153,8 +151,7 @@ TEST(SettingsFile, UnusableFilesAndValuesAreNamed) {
         const SettingsResult r = parseSettings(doc.dump(), "my.json");
         ASSERT_FALSE(r) << c.label;
         EXPECT_NE(r.error.find("my.json"), std::string::npos) << c.label << ": " << r.error;
-        EXPECT_NE(r.error.find(std::string("\"") + c.key + "\""), std::string::npos)
-            << c.label << ": " << r.error;
+        EXPECT_NE(r.error.find(std::string("\"") + c.key + "\""), std::string::npos) << c.label << ": " << r.error;
     }
 
     for (const char* text : {"", "{\"KEY\": {", "[1, 2]", "\"settings\""}) {
@@ -163,8 +160,7 @@ TEST(SettingsFile, UnusableFilesAndValuesAreNamed) {
         EXPECT_NE(r.error.find("bad.json"), std::string::npos) << r.error;
     }
 
-    const std::filesystem::path missing =
-        std::filesystem::temp_directory_path() / "plk-no-such-settings.json";
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "plk-no-such-settings.json";
     const SettingsResult r = loadSettingsFile(missing);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error.find(missing.string()), std::string::npos) << r.error;

@@ -11,8 +11,8 @@
 namespace plinkora {
 namespace {
 
-const SigningSettings kDev{"plkdevck", "GxjsnFlmlqwHi6vV5QGpXlAaCkkKCJYv5rWYau3sYes8y0Ka334u8oVQvOdF",
-                           "plkdevtokn", "brhxk7tyGizJVn2GJEG6znZgkDZTiPraeW8yfVSzHvizZ49zSdC7eCDuGTv6"};
+const SigningSettings kDev{"plkdevck", "GxjsnFlmlqwHi6vV5QGpXlAaCkkKCJYv5rWYau3sYes8y0Ka334u8oVQvOdF", "plkdevtokn",
+                           "brhxk7tyGizJVn2GJEG6znZgkDZTiPraeW8yfVSzHvizZ49zSdC7eCDuGTv6"};
 const std::string kLoginUrl = "http://127.0.0.1:8765/user/login";
 
 bool hasPiece(const std::string& joined, const std::string& piece) {
@@ -24,8 +24,7 @@ TEST(Signer, PublishedOAuthVectorSignsTheSame) {
     const SigningSettings s{"xvz1evFS4wEEPTGEFPHBog", "kAcSOqF21Fu85e7zjz7ZN2U4ZRhfV3WpwPAoE3Z7kBw",
                             "370773112-GmHxMAgYyLbNEtIKZeRNFsMKPR9EyMZeS9weJAEb",
                             "LswwdoUaIvS8ltyTt5jkRh4J50vUPVVHtR2YPi5kE"};
-    const ParamList p{{"include_entities", "true"},
-                      {"status", "Hello Ladies + Gentlemen, a signed OAuth request!"}};
+    const ParamList p{{"include_entities", "true"}, {"status", "Hello Ladies + Gentlemen, a signed OAuth request!"}};
     const SignedForm f = oAuthSign("POST", "https://api.twitter.com/1.1/statuses/update.json", p, s,
                                    "kYjzVBB8Y0ZFabxSWbWovY3uYSQ2pTgmZeNu2VS4cg", "1318622958");
     EXPECT_EQ(f.signature, "hCtSmYh+iHYCEqBWrE7C7hYmtUk=");
@@ -36,18 +35,15 @@ TEST(Signer, HeaderIsBlankSeparatedInFixedOrderWithEncodedSignature) {
     const ParamList p{{"email", "ana@example.com"}, {"deviceID", "abc"}, {"deviceID64", "YWJj"}};
     const SignedForm f = oAuthSign("POST", kLoginUrl, p, kDev, "N0021", "1798000001");
     EXPECT_EQ(f.signature, "i+emsK2gw/0ZwXdEy2ugoO6jHow=");
-    EXPECT_EQ(
-        f.authorization,
-        "OAuth oauth_consumer_key=\"plkdevck\" oauth_nonce=\"N0021\" oauth_signature_method=\"HMAC-SHA1\" "
-        "oauth_timestamp=\"1798000001\" oauth_token=\"plkdevtokn\" oauth_version=\"1.0\" "
-        "oauth_signature=\"i%2BemsK2gw%2F0ZwXdEy2ugoO6jHow%3D\"");
-    EXPECT_EQ(
-        f.normalised,
-        "deviceID=abc&deviceID64=YWJj&email=ana%40example.com&oauth_consumer_key=plkdevck&oauth_nonce=N0021&"
-        "oauth_signature_method=HMAC-SHA1&oauth_timestamp=1798000001&oauth_token=plkdevtokn&oauth_version=1."
-        "0");
-    EXPECT_EQ(f.baseString,
-              "POST&http%3A%2F%2F127.0.0.1%3A8765%2Fuser%2Flogin&" + encodeParameter(f.normalised));
+    EXPECT_EQ(f.authorization,
+              "OAuth oauth_consumer_key=\"plkdevck\" oauth_nonce=\"N0021\" oauth_signature_method=\"HMAC-SHA1\" "
+              "oauth_timestamp=\"1798000001\" oauth_token=\"plkdevtokn\" oauth_version=\"1.0\" "
+              "oauth_signature=\"i%2BemsK2gw%2F0ZwXdEy2ugoO6jHow%3D\"");
+    EXPECT_EQ(f.normalised,
+              "deviceID=abc&deviceID64=YWJj&email=ana%40example.com&oauth_consumer_key=plkdevck&oauth_nonce=N0021&"
+              "oauth_signature_method=HMAC-SHA1&oauth_timestamp=1798000001&oauth_token=plkdevtokn&oauth_version=1."
+              "0");
+    EXPECT_EQ(f.baseString, "POST&http%3A%2F%2F127.0.0.1%3A8765%2Fuser%2Flogin&" + encodeParameter(f.normalised));
 }
 
 TEST(Signer, BodyAndSignatureEncodeEachValueTheirOwnWay) {
@@ -87,9 +83,8 @@ TEST(Signer, RepeatedKeyStaysTwiceInBodyAndOnceSignedWithTheLaterValue) {
 }
 
 TEST(Signer, PairsAreSortedByNameNotByJoinedText) {
-    const ParamList p{
-        {"deviceID64", "Zz"}, {"deviceID", "Zz"},  {"sharesLimitDay", "1"}, {"sharesLimitCampaign", "1"},
-        {"sharesLimit", "1"}, {"tableNumSco", ""}, {"tableNum", ""}};
+    const ParamList p{{"deviceID64", "Zz"}, {"deviceID", "Zz"},  {"sharesLimitDay", "1"}, {"sharesLimitCampaign", "1"},
+                      {"sharesLimit", "1"}, {"tableNumSco", ""}, {"tableNum", ""}};
     const std::string n = oAuthSign("POST", kLoginUrl, p, kDev, "abcde", "1").normalised;
     const auto before = [&](const char* a, const char* b) { return n.find(a) < n.find(b); };
     EXPECT_TRUE(before("deviceID=", "deviceID64=")) << n;
@@ -116,20 +111,17 @@ TEST(Signer, SigningKeyJoinsBothEncodedSecretsAndEndsInAmpersandWithoutTokenSecr
     for (const auto& c : cases) {
         const SigningSettings s{"ck", c.consumerSecret, "tk", c.tokenSecret};
         const SignedForm f = oAuthSign("POST", kLoginUrl, {{"k", "v"}}, s, "abcde", "1");
-        EXPECT_EQ(f.signature, engine::crypto::base64Encode(engine::crypto::hmacSha1(c.key, f.baseString)))
-            << c.key;
+        EXPECT_EQ(f.signature, engine::crypto::base64Encode(engine::crypto::hmacSha1(c.key, f.baseString))) << c.key;
     }
 }
 
 TEST(Signer, RequestCarriesExactlyTheThreeHeaders) {
-    const engine::HttpRequest r =
-        makeRequest(kLoginUrl, {{"email", "ana lopez"}}, kDev, "POST", "abcde", "2");
+    const engine::HttpRequest r = makeRequest(kLoginUrl, {{"email", "ana lopez"}}, kDev, "POST", "abcde", "2");
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.url, kLoginUrl);
     EXPECT_EQ(r.body, "email=ana+lopez");
     ASSERT_EQ(r.headers.size(), 3u);
-    EXPECT_EQ(r.headers[0],
-              (std::pair<std::string, std::string>{"Content-Type", "application/x-www-form-urlencoded"}));
+    EXPECT_EQ(r.headers[0], (std::pair<std::string, std::string>{"Content-Type", "application/x-www-form-urlencoded"}));
     EXPECT_EQ(r.headers[1], (std::pair<std::string, std::string>{"Content-Length", "15"}));
     EXPECT_EQ(r.headers[2].first, "Authorization");
     EXPECT_EQ(r.headers[2].second.rfind("OAuth oauth_consumer_key=", 0), 0u);

@@ -3,6 +3,8 @@
 
 #include "app/core/shared_state.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,22 +20,18 @@ using nlohmann::json;
 
 json stop(json r, json g, json b) { return {{"red", r}, {"green", g}, {"blue", b}}; }
 
-json campaignWith(json colourBase) {
-    return {{"Campaign", {{"MainAssets", {{"UIGameColorBase", colourBase}}}}}};
-}
+json campaignWith(json colourBase) { return {{"Campaign", {{"MainAssets", {{"UIGameColorBase", colourBase}}}}}}; }
 
 class SkinGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("plk-skin-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "docs");
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_, false));
     }
     void TearDown() override { fs::remove_all(root_); }
     void store(const json& doc) { ASSERT_TRUE(files_.saveData(doc.dump(), doc::jsonSkin)); }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-skin"};
     FileStore files_;
 };
 
@@ -42,12 +40,9 @@ TEST_F(SkinGameTest, StopsGiveColourOrGradient) {
             {campaignWith({{"UIThirdColor", {stop(255, 0, 51)}},
                            {"UIMainGradient", {stop(0, 0, 255), stop(255, 255, 0), stop(1, 2, 3)}},
                            {"UIAuxGradient", {stop("255", "0", "0"), stop(0, 0, 0)}}})}}});
-    EXPECT_EQ(getGradientColor(files_, 1, skin::UIThirdColor),
-              engine::Paint::solid({1.0f, 0.0f, 0.2f, 1.0f}));
-    EXPECT_EQ(getGradientColor(files_, 1, skin::UIMainGradient),
-              engine::Paint::vertical({0, 0, 1, 1}, {1, 1, 0, 1}));
-    EXPECT_EQ(getGradientColor(files_, 1, skin::UIAuxGradient),
-              engine::Paint::vertical({1, 0, 0, 1}, {0, 0, 0, 1}));
+    EXPECT_EQ(getGradientColor(files_, 1, skin::UIThirdColor), engine::Paint::solid({1.0f, 0.0f, 0.2f, 1.0f}));
+    EXPECT_EQ(getGradientColor(files_, 1, skin::UIMainGradient), engine::Paint::vertical({0, 0, 1, 1}, {1, 1, 0, 1}));
+    EXPECT_EQ(getGradientColor(files_, 1, skin::UIAuxGradient), engine::Paint::vertical({1, 0, 0, 1}, {0, 0, 0, 1}));
 }
 
 TEST_F(SkinGameTest, FollowsTheCurrentCampaignAndTheLastStoredDocument) {
@@ -79,20 +74,14 @@ TEST_F(SkinGameTest, NothingWhenAnyStepIsMissing) {
              {"not JSON", "{\"Campaigns\": [", 1},
              {"not an object", "[1]", 1},
              {"no campaign list", "{}", 1},
-             {"no colour table",
-              json{{"Campaigns", {{{"Campaign", {{"MainAssets", json::object()}}}}}}}.dump(), 1},
+             {"no colour table", json{{"Campaigns", {{{"Campaign", {{"MainAssets", json::object()}}}}}}}.dump(), 1},
              {"no key", json{{"Campaigns", {campaignWith({{"UIAuxGradient", {stop(1, 2, 3)}}})}}}.dump(), 1},
-             {"empty stops", json{{"Campaigns", {campaignWith({{"UIMainGradient", json::array()}})}}}.dump(),
-              1},
-             {"stops not a list",
-              json{{"Campaigns", {campaignWith({{"UIMainGradient", stop(1, 2, 3)}})}}}.dump(), 1},
+             {"empty stops", json{{"Campaigns", {campaignWith({{"UIMainGradient", json::array()}})}}}.dump(), 1},
+             {"stops not a list", json{{"Campaigns", {campaignWith({{"UIMainGradient", stop(1, 2, 3)}})}}}.dump(), 1},
              {"missing component",
-              json{{"Campaigns", {campaignWith({{"UIMainGradient", {{{"red", 1}, {"green", 2}}}}})}}}.dump(),
-              1},
+              json{{"Campaigns", {campaignWith({{"UIMainGradient", {{{"red", 1}, {"green", 2}}}}})}}}.dump(), 1},
              {"bad second stop",
-              json{{"Campaigns", {campaignWith({{"UIMainGradient", {stop(1, 2, 3), stop("x", 2, 3)}}})}}}
-                  .dump(),
-              1},
+              json{{"Campaigns", {campaignWith({{"UIMainGradient", {stop(1, 2, 3), stop("x", 2, 3)}}})}}}.dump(), 1},
              {"campaign not an object", R"({"Campaigns": [7]})", 1},
          }) {
         ASSERT_TRUE(files_.saveData(c.document, doc::jsonSkin));

@@ -5,6 +5,8 @@
 #include "engine/clock.hpp"
 #include "engine/haptics.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,8 +24,7 @@ namespace fs = std::filesystem;
 // A silent mono 16-bit WAV of `ms` milliseconds.
 void writeWav(const fs::path& path, int ms) {
     fs::create_directories(path.parent_path());
-    const std::uint32_t rate = 8000, samples = rate * static_cast<std::uint32_t>(ms) / 1000,
-                        data = samples * 2;
+    const std::uint32_t rate = 8000, samples = rate * static_cast<std::uint32_t>(ms) / 1000, data = samples * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -45,16 +46,14 @@ void writeWav(const fs::path& path, int ms) {
 class SoundsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-sounds-" + std::to_string(::getpid()));
         // Every track the switches load, under the names they load; the MP3s are encoded by
         // lame, which the build's dependencies install.
         for (const char* p : {"sounds/orbizoom/space_music.wav", "sounds/pop.wav", "sounds/source.wav"})
             writeWav(root_ / p, 5000);
-        for (const char* p :
-             {"sounds/main_theme.mp3", "sounds/blipdash/antimatter.mp3", "sounds/times_up.mp3"}) {
+        for (const char* p : {"sounds/main_theme.mp3", "sounds/blipdash/antimatter.mp3", "sounds/times_up.mp3"}) {
             fs::create_directories((root_ / p).parent_path());
-            const std::string cmd = "lame --quiet '" + (root_ / "sounds/source.wav").string() + "' '" +
-                                    (root_ / p).string() + "'";
+            const std::string cmd =
+                "lame --quiet '" + (root_ / "sounds/source.wav").string() + "' '" + (root_ / p).string() + "'";
             ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         engine::AudioOptions o;
@@ -67,7 +66,6 @@ class SoundsTest : public ::testing::Test {
     void TearDown() override {
         sounds_.reset();
         audio_.reset();
-        fs::remove_all(root_);
     }
     // Busy channels, as a bit set of 1..32.
     std::uint64_t busy() const {
@@ -77,7 +75,7 @@ class SoundsTest : public ::testing::Test {
         return bits;
     }
 
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-sounds"};
     engine::Clock clock_;
     engine::Haptics haptics_{false};
     std::unique_ptr<engine::Audio> audio_;
@@ -119,8 +117,8 @@ TEST_F(SoundsTest, MusicSwitchSilencesSoundButNotVibration) {
 }
 
 TEST_F(SoundsTest, EachMusicStartTakesChannelOneAndStopEndsIt) {
-    for (auto start : {&Sounds::playBackgroundMusic, &Sounds::playBackgroundMusicBlipdash,
-                       &Sounds::playBackgroundMusicOrbizoom}) {
+    for (auto start :
+         {&Sounds::playBackgroundMusic, &Sounds::playBackgroundMusicBlipdash, &Sounds::playBackgroundMusicOrbizoom}) {
         (sounds_.get()->*start)();
         EXPECT_EQ(busy(), 1ull << 1);
         // Looping without end: still on long after the track's own length.

@@ -1,8 +1,9 @@
 // The start-up: the open event and the push registration per platform name, the exact
 // registration request, a launch from a notification, the order against the first screen,
 // and the memory timer.
-#include "app_test_fixture.hpp"
+#include "app/tests/support/app_fixture.hpp"
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/startup.hpp"
 
 #include "engine/scenes.hpp"
@@ -42,10 +43,9 @@ class RecordingLoader : public engine::Scene {
 
 class StartupTest : public AppFixture {
   protected:
-    App& start(std::optional<std::string> platform = std::nullopt,
-               std::optional<json> notification = std::nullopt) {
+    App& start(std::optional<std::string> platform = std::nullopt, std::optional<json> notification = std::nullopt) {
         App& app = makeApp(std::move(platform), std::move(notification));
-        app.scenes().registerScene(kStartupLoader,
+        app.scenes().registerScene(scene_id::loading,
                                    [this] { return std::make_unique<RecordingLoader>(seen_, *transport_); });
         runStartup(app);
         app.engine().runFrames(3);
@@ -94,8 +94,7 @@ TEST_F(StartupTest, RegistrationRequestHasTheMembersInOrderAndExactlyTwoHeaders)
     App& app = start(std::string("Android"));
     auto& push = dynamic_cast<engine::FakePush&>(app.push());
     EXPECT_EQ(push.registrations()[0].senderNumber, "100000000001");
-    EXPECT_EQ(push.registrations()[0].notificationTypes,
-              (std::vector<std::string>{"badge", "sound", "alert"}));
+    EXPECT_EQ(push.registrations()[0].notificationTypes, (std::vector<std::string>{"badge", "sound", "alert"}));
 
     push.deliverToken("abc123");
     app.engine().runFrames(2);
@@ -104,11 +103,9 @@ TEST_F(StartupTest, RegistrationRequestHasTheMembersInOrderAndExactlyTwoHeaders)
     const engine::RecordedRequest& r = regs[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.url, "http://127.0.0.1:8765/push/json/1.3/registerDevice");
-    EXPECT_EQ(r.headers,
-              (engine::Headers{{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}}));
-    EXPECT_EQ(r.body,
-              R"({"request":{"application":"0F3A9-7C21B","push_token":"abc123","language":"en","hwid":")" +
-                  app.system().deviceId() + R"(","timezone":-3600,"device_type":3}})");
+    EXPECT_EQ(r.headers, (engine::Headers{{"Content-Type", "application/json"}, {"Accept-Language", "en-US"}}));
+    EXPECT_EQ(r.body, R"({"request":{"application":"0F3A9-7C21B","push_token":"abc123","language":"en","hwid":")" +
+                          app.system().deviceId() + R"(","timezone":-3600,"device_type":3}})");
 
     // A failed registration changes nothing: no retry.
     transport_->complete(transport_->held().back(), engine::ScriptedReply::failure());
@@ -134,7 +131,7 @@ TEST_F(StartupTest, LaunchFromANotificationReachesTheLoaderAsAPlainLaunchDoes) {
     seen_ = {};
     start(std::nullopt, json{{"type", "remote"}, {"alert", "¡Nueva campaña!"}});
     EXPECT_EQ(app_->scenes().currentSceneId(), plainScene);
-    EXPECT_EQ(plainScene, kStartupLoader);
+    EXPECT_EQ(plainScene, scene_id::loading);
     EXPECT_EQ(seen_.creates, plain.creates);
     EXPECT_EQ(seen_.params, plain.params);
     EXPECT_EQ(transport_->requests().size(), plainRequests);
@@ -150,21 +147,18 @@ TEST_F(StartupTest, DefaultsAndTheOpenEventComeBeforeTheFirstScreen) {
     EXPECT_TRUE(app.state().appDataLaid);
     EXPECT_FALSE(app.state().isDebug);
     EXPECT_TRUE(app.mixpanelClient().initialized());
-    EXPECT_EQ(app.engine().contentHeight(), 568.f);
+    EXPECT_EQ(app.engine().viewHeight(), 568.f);
 }
 
 TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
     App& app = start();
-    const std::filesystem::path fixture =
-        PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
+    const std::filesystem::path fixture = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
     std::filesystem::copy_file(fixture, root_ / "docs" / "unused_pic");
     std::filesystem::copy_file(fixture, root_ / "docs" / "kept_pic");
     const std::size_t before = app.engine().cachedTextureCount();
 
-    auto unused =
-        app.engine().newImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
-    auto kept =
-        app.engine().newImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
+    auto unused = app.engine().addImage(&app.engine().stage(), "unused_pic", 10, 10, engine::ImageBase::documents);
+    auto kept = app.engine().addImage(&app.engine().stage(), "kept_pic", 10, 10, engine::ImageBase::documents);
     ASSERT_TRUE(unused && kept);
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 2);
     unused->removeSelf();
@@ -203,7 +197,7 @@ TEST_F(AppWiringTest, ForcedLogoutLeavesTheCurrentScreenForTheTrampoline) {
     App& app = makeApp();
     app.scenes().registerScene("script/scene/home", [] { return std::make_unique<Marker>(); });
     app.scenes().registerScene("script/scene/wildcard", [] { return std::make_unique<Marker>(); });
-    app.scenes().gotoScene("script/scene/home");
+    app.scenes().changeScene("script/scene/home");
     app.state().actualScene = "script/scene/home";
     ASSERT_TRUE(app.files().saveData("{}", "userdata"));
 

@@ -157,8 +157,8 @@ TEST(StateDefaults, StyleTablesFollowPlatformAndContentWidth) {
         const char* platform;
         const char* bold23;
     };
-    for (const Case c : {Case{"Android", "Rubrik-Bold"}, Case{"iOS", "Rubrik Bold"},
-                         Case{"Mac OS X", "Rubrik Bold"}, Case{"Linux", "Rubrik Bold"}}) {
+    for (const Case c : {Case{"Android", "Rubrik-Bold"}, Case{"iOS", "Rubrik Bold"}, Case{"Mac OS X", "Rubrik Bold"},
+                         Case{"Linux", "Rubrik Bold"}}) {
         const StyleTables t = makeStyleTables(c.platform, 320);
         EXPECT_EQ(t.tipografia.bold[1], "ProximaNova-Bold") << c.platform;
         EXPECT_EQ(t.tipografia.bold[2], c.bold23) << c.platform;

@@ -20,12 +20,13 @@ using Ids = std::vector<std::string>;
 
 std::vector<engine::Product> catalogue() {
     std::vector<engine::Product> out;
-    for (const char* id : {"1_", "2", "3", "4", "1", "10", "20", "40"}) out.push_back({id, std::string("pack ") + id, "13"});
+    for (const char* id : {"1_", "2", "3", "4", "1", "10", "20", "40"})
+        out.push_back({id, std::string("pack ") + id, "13"});
     return out;
 }
 
 class StorePurchasesTest : public ::testing::Test {
-protected:
+  protected:
     void make(const std::string& platform) {
         store_ = std::make_unique<engine::FakeStore>(eng_, catalogue());
         api_ = std::make_unique<ApiClient>(
@@ -36,7 +37,8 @@ protected:
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> out;
-        for (const auto& a : alerts_) out.push_back(a.title);
+        for (const auto& a : alerts_)
+            out.push_back(a.title);
         return out;
     }
 
@@ -115,8 +117,8 @@ TEST_F(StorePurchasesTest, EveryTransactionIsHandledAndFinished) {
         }
         EXPECT_EQ(indicator_, (std::vector<bool>{true, false}));
         ASSERT_FALSE(store_->finished().empty());
-        EXPECT_EQ(store_->finished().front().productId, StorePurchases::productId(
-                                                            StorePurchases::platformOf(r.platform), 2));
+        EXPECT_EQ(store_->finished().front().productId,
+                  StorePurchases::productId(StorePurchases::platformOf(r.platform), 2));
         EXPECT_EQ(store_->unfinished(), 0u);
         // A new purchase does not clear a purchase not yet taken up.
         purchases_->buyTry();

@@ -4,10 +4,12 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/twitter_client.hpp"
-#include "devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/http.hpp"
+
+#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,10 +29,9 @@ const char* kSettings = PLK_SOURCE_DIR "/assets/settings.json";
 constexpr const char* kCallback = "http://127.0.0.1:9/twitter-callback";
 
 class TwitterBackendTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        backend_ =
-            std::make_unique<testing::DevbackendProcess>(testing::DevbackendArgs{.settings = kSettings});
+        backend_ = std::make_unique<testing::DevbackendProcess>(testing::DevbackendArgs{.settings = kSettings});
         ASSERT_TRUE(backend_->started()) << backend_->error();
         base_ = backend_->base();
     }
@@ -40,11 +41,9 @@ protected:
         if (base_.empty()) GTEST_FAIL() << "no backend";
         loaded_ = loadSettingsFile(kSettings);
         ASSERT_TRUE(loaded_) << loaded_.error;
-        root_ = fs::temp_directory_path() / ("plk-twitter-backend-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_.poll(); });
+        eng_.addFrameHook(
+            engine::FramePhase::network, [this] { http_.poll(); }, scope_);
         TwitterSettings t = loaded_.settings->twitter;
         t.apiBase = base_ + "/twitter";
         engine::HttpLimits limits;
@@ -55,8 +54,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     // Runs frames in real time until `done` holds (or a deadline passes).
-    template <class Done>
-    bool pumpUntil(Done done) {
+    template <class Done> bool pumpUntil(Done done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -81,8 +79,9 @@ protected:
     }
     std::unique_ptr<TwitterClient> client(std::string consumerSecret = {}) {
         const KeyTable& k = loaded_.settings->KEY;
-        return twitter_->newClient(k.TWT_CONSUMER_KEY, consumerSecret.empty() ? k.TWT_CONSUMER_SECRET : consumerSecret,
-                                   [this](const TwitterEvent& e) { events_.push_back(e); }, std::string(kCallback));
+        return twitter_->newClient(
+            k.TWT_CONSUMER_KEY, consumerSecret.empty() ? k.TWT_CONSUMER_SECRET : consumerSecret,
+            [this](const TwitterEvent& e) { events_.push_back(e); }, std::string(kCallback));
     }
     const TwitterEvent* waitEvent() {
         const std::size_t before = seen_;
@@ -121,7 +120,7 @@ protected:
 
     engine::Engine eng_;
     SettingsResult loaded_;
-    fs::path root_;
+    engine::testing::TempFolder root_{"plk-twitter-backend"};
     FileStore files_;
     engine::Http http_{engine::makeCurlTransport()};
     engine::FakeWebPopup popup_{eng_};
@@ -146,7 +145,8 @@ TEST_F(TwitterBackendTest, AuthorisesAndPostsWithAndWithoutAPicture) {
     EXPECT_EQ(e->response->value("text", ""), status);
 
     std::string picture;
-    for (int i = 0; i < 100; ++i) picture += static_cast<char>(255 - i);
+    for (int i = 0; i < 100; ++i)
+        picture += static_cast<char>(255 - i);
     ASSERT_TRUE(files_.saveFile("tw_image_1_25", picture));
     auto again = client(); // a new share reads twitter.dat
     ASSERT_TRUE(again->isAuthorised());

@@ -6,6 +6,8 @@
 #include "engine/engine.hpp"
 #include "engine/scripted_transport.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,8 +40,8 @@ TEST(TwitterCallbackTest, OnlyOurCallbackWithOurRequestTokenAuthorises) {
         // Lookalikes: another path that starts with the callback, and the callback inside
         // another page's address.
         {"http://127.0.0.1:8766/twitter/callbackx?oauth_token=RT1&oauth_verifier=V9", Kind::load, ""},
-        {"http://evil.test/?next=http://127.0.0.1:8766/twitter/callback?oauth_token=RT1&oauth_verifier=V9",
-         Kind::load, ""},
+        {"http://evil.test/?next=http://127.0.0.1:8766/twitter/callback?oauth_token=RT1&oauth_verifier=V9", Kind::load,
+         ""},
         {"https://api.twitter.test/oauth/authorize?oauth_token=RT1", Kind::load, ""},
     };
     for (const Row& r : rows) {
@@ -47,8 +49,7 @@ TEST(TwitterCallbackTest, OnlyOurCallbackWithOurRequestTokenAuthorises) {
         EXPECT_EQ(c.kind, r.kind) << r.url;
         EXPECT_EQ(c.verifier, r.verifier) << r.url;
     }
-    EXPECT_EQ(checkCallback("http://127.0.0.1:8766/twitter/callback?oauth_token=&oauth_verifier=V", kCallback, "")
-                  .kind,
+    EXPECT_EQ(checkCallback("http://127.0.0.1:8766/twitter/callback?oauth_token=&oauth_verifier=V", kCallback, "").kind,
               Kind::ignored);
 }
 
@@ -61,16 +62,14 @@ TEST(TwitterCallbackTest, ResponseToTableSplitsWithoutDecoding) {
 }
 
 class TwitterClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("plk-twitter-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         files_ = FileStore(engine::Folder(root_ / "docs", true), engine::Folder(root_ / "res", false));
         auto t = std::make_unique<engine::ScriptedTransport>();
         transport_ = t.get();
         http_ = std::make_unique<engine::Http>(std::move(t));
-        eng_.addFrameHook(engine::FramePhase::network, [this] { http_->poll(); });
+        eng_.addFrameHook(
+            engine::FramePhase::network, [this] { http_->poll(); }, scope_);
         twitter_ = std::make_unique<Twitter>(Twitter::Deps{*http_,
                                                            files_,
                                                            popup_,
@@ -88,19 +87,22 @@ protected:
     void frames(int n = 3) { eng_.runFrames(n); }
     std::vector<std::string> phases() const {
         std::vector<std::string> out;
-        for (const auto& e : events_) out.push_back(e.phase);
+        for (const auto& e : events_)
+            out.push_back(e.phase);
         return out;
     }
     // Runs the authorisation up to the open pop-up.
     void toPopup(TwitterClient& c) {
-        transport_->queueReply(ScriptedReply::ok("oauth_token=RT1&oauth_token_secret=RS1&oauth_callback_confirmed=true"));
+        transport_->queueReply(
+            ScriptedReply::ok("oauth_token=RT1&oauth_token_secret=RS1&oauth_callback_confirmed=true"));
         c.authorise();
         frames();
         ASSERT_TRUE(popup_.isOpen());
     }
 
     engine::Engine eng_;
-    fs::path root_;
+    engine::Scope scope_;
+    engine::testing::TempFolder root_{"plk-twitter"};
     FileStore files_;
     engine::ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<engine::Http> http_;

@@ -22,22 +22,30 @@ TEST(TwitterSignerTest, MatchesTheSignaturesPublishedInRfc5849) {
         const char* expected;
     };
     const std::vector<Row> rows = {
-        {"temporary credentials", "POST", "https://photos.example.net/initiate",
+        {"temporary credentials",
+         "POST",
+         "https://photos.example.net/initiate",
          {{"oauth_consumer_key", "dpf43f3p2l4k3l03"},
           {"oauth_signature_method", "HMAC-SHA1"},
           {"oauth_timestamp", "137131200"},
           {"oauth_nonce", "wIjqoS"},
           {"oauth_callback", "http://printer.example.com/ready"}},
-         "", "74KNZJeDHnMBp0EMJ9ZHt/XKycU="},
-        {"token credentials", "POST", "https://photos.example.net/token",
+         "",
+         "74KNZJeDHnMBp0EMJ9ZHt/XKycU="},
+        {"token credentials",
+         "POST",
+         "https://photos.example.net/token",
          {{"oauth_consumer_key", "dpf43f3p2l4k3l03"},
           {"oauth_token", "hh5s93j4hdidpola"},
           {"oauth_signature_method", "HMAC-SHA1"},
           {"oauth_timestamp", "137131201"},
           {"oauth_nonce", "walatlh"},
           {"oauth_verifier", "hfdp7dh39dks9884"}},
-         "hdhd0244k9j7ao03", "gKgrFCywp7rO0OXSjdot/IHF7IU="},
-        {"protected resource", "GET", "http://photos.example.net/photos",
+         "hdhd0244k9j7ao03",
+         "gKgrFCywp7rO0OXSjdot/IHF7IU="},
+        {"protected resource",
+         "GET",
+         "http://photos.example.net/photos",
          {{"file", "vacation.jpg"},
           {"size", "original"},
           {"oauth_consumer_key", "dpf43f3p2l4k3l03"},
@@ -45,7 +53,8 @@ TEST(TwitterSignerTest, MatchesTheSignaturesPublishedInRfc5849) {
           {"oauth_signature_method", "HMAC-SHA1"},
           {"oauth_timestamp", "137131202"},
           {"oauth_nonce", "chapoH"}},
-         "pfkkdhi9sl3r4s00", "MdpQcU8iPSUjWoN/UDMsK2sui9I="},
+         "pfkkdhi9sl3r4s00",
+         "MdpQcU8iPSUjWoN/UDMsK2sui9I="},
     };
     for (const Row& r : rows)
         EXPECT_EQ(signature(r.method, r.url, r.pairs, "kd94hf93k423kf44", r.tokenSecret), r.expected) << r.what;
@@ -77,7 +86,8 @@ TEST(TwitterSignerTest, NonceAndTimestampFollowTheirRecipes) {
         {0.00001, "0.00001"},
         {1.5e-10, "0.00000000015"},
     };
-    for (const auto& [f, text] : fractions) EXPECT_EQ(fractionText(f), text) << text;
+    for (const auto& [f, text] : fractions)
+        EXPECT_EQ(fractionText(f), text) << text;
     EXPECT_EQ(get_nonce("tnoncx", 0.00001, 1700000000), "MmVmYjY2MDAyNWVmOGYxM2MyZGZiNmQxZjlhNjhkNmQ2MTdlOTc2NA==");
 }
 
@@ -97,14 +107,13 @@ TEST(TwitterSignerTest, EachRequestPlacesItsPairsWhereTheServiceExpectsThem) {
         const char* secret;        // must appear nowhere on the wire
     };
     const std::vector<Row> rows = {
-        {"request token",
-         requestTokenRequest(base + "/oauth/request_token", ck, cs, "http://127.0.0.1:8766/cb", stamp),
+        {"request token", requestTokenRequest(base + "/oauth/request_token", ck, cs, "http://127.0.0.1:8766/cb", stamp),
          "oauth_callback=http%3A%2F%2F127.0.0.1%3A8766%2Fcb&" + common +
              "&oauth_version=1.0&oauth_signature=%2FOtHy%2BCQXv%2FNVYyNf%2BU5C9Lxi1A%3D",
          "", cs.c_str()},
-        {"access token",
-         accessTokenRequest(base + "/oauth/access_token", "RTok", "Ver1", "RTsecret", ck, cs, stamp),
-         common + "&oauth_token=RTok&oauth_verifier=Ver1&oauth_version=1.0&oauth_signature=RisKt3ozSunAL0eOl01gcPjZ6mY%3D",
+        {"access token", accessTokenRequest(base + "/oauth/access_token", "RTok", "Ver1", "RTsecret", ck, cs, stamp),
+         common +
+             "&oauth_token=RTok&oauth_verifier=Ver1&oauth_version=1.0&oauth_signature=RisKt3ozSunAL0eOl01gcPjZ6mY%3D",
          "", "RTsecret"},
         {"status",
          formRequest(base + "/1.1/statuses/update.json", {{"status", "a b!é\n"}}, ck, "ATok", cs, "ATsecret", "POST",
@@ -113,8 +122,8 @@ TEST(TwitterSignerTest, EachRequestPlacesItsPairsWhereTheServiceExpectsThem) {
                   "x8gbDRQ%2Bh13n9XL7iYTksQX6Shk%3D",
          "", "ATsecret"},
         {"status with picture",
-         mediaRequest(base + "/1.1/statuses/update_with_media.json", "hola", "p.png", "PNG", ck, "ATok", cs,
-                      "ATsecret", "POST", stamp, "MPFD-b"),
+         mediaRequest(base + "/1.1/statuses/update_with_media.json", "hola", "p.png", "PNG", ck, "ATok", cs, "ATsecret",
+                      "POST", stamp, "MPFD-b"),
          "",
          "OAuth oauth_consumer_key=\"FuqIQRnkoyFaBqBt9LSJUkinu\", oauth_nonce=\"YWFlYTIyNWVjMDk4MmIyNDQ3N2NlZjM1MTg0Mj"
          "JhZmVmZDY0YzJhNw%3D%3D\", oauth_signature_method=\"HMAC-SHA1\", oauth_timestamp=\"1700000001\", "
@@ -131,7 +140,8 @@ TEST(TwitterSignerTest, EachRequestPlacesItsPairsWhereTheServiceExpectsThem) {
             EXPECT_EQ(engine::headerValue(r.request.headers, "Authorization"), r.authorization);
         }
         std::string wire = r.request.url + r.request.body;
-        for (const auto& [k, v] : r.request.headers) wire += k + v;
+        for (const auto& [k, v] : r.request.headers)
+            wire += k + v;
         EXPECT_EQ(wire.find(r.secret), std::string::npos);
         EXPECT_EQ(wire.find(engine::crypto::percentEncodeRfc3986(r.secret)), std::string::npos);
     }
@@ -139,7 +149,8 @@ TEST(TwitterSignerTest, EachRequestPlacesItsPairsWhereTheServiceExpectsThem) {
 
 TEST(TwitterSignerTest, MultipartBodyAndHeadersAreByteExact) {
     std::string picture;
-    for (int i = 0; i < 100; ++i) picture += static_cast<char>(i * 7);
+    for (int i = 0; i < 100; ++i)
+        picture += static_cast<char>(i * 7);
     const std::string b64 = engine::crypto::base64Encode(picture);
     ASSERT_EQ(b64.size(), 136u);
     const std::string expected = "--MPFD-b\r\n"
@@ -161,17 +172,17 @@ TEST(TwitterSignerTest, MultipartBodyAndHeadersAreByteExact) {
               "Content-Transfer-Encoding: base64\r\n\r\n--B\r\ncontent-disposition: form-data; "
               "name=\"status\"\r\n\r\ns\r\n--B--");
 
-    const engine::HttpRequest r = mediaRequest("https://api.twitter.test/1.1/statuses/update_with_media.json", "s",
-                                               "e", "", "ck", "tok", "cs", "ts", "POST", {"n", "1"}, "B");
+    const engine::HttpRequest r = mediaRequest("https://api.twitter.test/1.1/statuses/update_with_media.json", "s", "e",
+                                               "", "ck", "tok", "cs", "ts", "POST", {"n", "1"}, "B");
     ASSERT_EQ(r.headers.size(), 7u);
     const std::vector<std::pair<std::string, std::string>> rest(r.headers.begin() + 1, r.headers.end());
     EXPECT_EQ(r.headers[0].first, "Authorization");
     EXPECT_EQ(rest, (engine::Headers{{"Content-Type", "multipart/form-data; boundary=B"},
-                                      {"Content-Length", std::to_string(r.body.size())},
-                                      {"Accept", "*/*"},
-                                      {"Accept-Encoding", "gzip"},
-                                      {"Accept-Language", "en-us"},
-                                      {"connection", "keep-alive"}}));
+                                     {"Content-Length", std::to_string(r.body.size())},
+                                     {"Accept", "*/*"},
+                                     {"Accept-Encoding", "gzip"},
+                                     {"Accept-Language", "en-us"},
+                                     {"connection", "keep-alive"}}));
 
     const std::string boundary = makeBoundary();
     EXPECT_EQ(boundary.size(), 45u);

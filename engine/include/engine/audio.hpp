@@ -3,6 +3,8 @@
 // call still works and completions fire when the engine clock reaches the sound's end.
 #pragma once
 
+#include "engine/listener_id.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,8 +42,6 @@ struct PlayOptions {
     int channel = 0; // 1..channels; 0 = the lowest free channel
     int loops = 0;   // extra repeats after the first play; -1 repeats for ever
     int fadeInMs = 0;
-    AudioListener onComplete{};
-    Scope* owner = nullptr; // its end drops the completion (the sound plays on)
 };
 
 class Audio {
@@ -70,6 +70,9 @@ class Audio {
     // A stream takes the music track and marks the channel as holding it. Returns the
     // channel used, or 0 when every channel is busy (no completion is called then).
     int play(const AudioHandle& clip, const PlayOptions& options = {});
+    // The same, calling `onComplete` at the end of the play; the owner's end drops the
+    // completion (the sound plays on).
+    int play(const AudioHandle& clip, const PlayOptions& options, AudioListener onComplete, Scope& owner);
     // Stops a channel (0: all); their completions come with completed = false.
     void stop(int channel = 0);
     bool playing(int channel) const;
@@ -84,7 +87,7 @@ class Audio {
     // thread, in the order they ended. The frame loop calls it once per frame.
     void pump();
     // Registers pump() in the engine's timer phase; the hook is inert once this is gone.
-    int hookInto(Engine& engine, Scope* owner = nullptr);
+    ListenerId hookInto(Engine& engine, Scope& owner);
 
     // Frees cached clips that nothing plays or holds.
     void dropUnused();

@@ -9,8 +9,8 @@ namespace engine {
 
 struct CalendarDate {
     int year = 1970;
-    int month = 1;   // 1..12
-    int day = 1;     // 1..31
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -18,7 +18,7 @@ struct CalendarDate {
 };
 
 class Clock {
-public:
+  public:
     // Starts at 0 ms; wall time starts at the system's wall time unless set.
     Clock();
 
@@ -38,7 +38,7 @@ public:
     // Sets the wall time that corresponds to now(); later advances move it along.
     void setWall(double secondsSinceEpoch);
 
-private:
+  private:
     std::int64_t nowMs_ = 0;
     double wallAtZero_ = 0;
     double wallShift_ = 0;

@@ -2,6 +2,8 @@
 // content-space bounds. Physics, widgets, scenes and the automation dump build on it.
 #pragma once
 
+#include "engine/listener_id.hpp"
+
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -64,9 +66,9 @@ class DisplayObject;
 
 struct TouchEvent {
     TouchPhase phase = TouchPhase::began;
-    float x = 0, y = 0;           // content coordinates
-    float xStart = 0, yStart = 0; // where the touch began
-    int id = 0;                   // touch id (the mouse is touch 0)
+    float x = 0, y = 0;              // content coordinates
+    float xStart = 0, yStart = 0;    // where the touch began
+    int id = 0;                      // touch id (the mouse is touch 0)
     DisplayObject* target = nullptr; // the object whose listener is being called
 };
 
@@ -74,7 +76,7 @@ struct TouchEvent {
 using TouchListener = std::function<bool(const TouchEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     explicit DisplayObject(Kind kind) : kind_(kind) {}
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
@@ -86,12 +88,18 @@ public:
     float y() const { return y_; }
     void setX(float v) { x_ = v; }
     void setY(float v) { y_ = v; }
-    void setPosition(float x, float y) { x_ = x; y_ = y; }
+    void setPosition(float x, float y) {
+        x_ = x;
+        y_ = y;
+    }
     float rotation() const { return rotation_; } // degrees, clockwise
     void setRotation(float deg) { rotation_ = deg; }
     float xScale() const { return xScale_; }
     float yScale() const { return yScale_; }
-    void setScale(float sx, float sy) { xScale_ = sx; yScale_ = sy; }
+    void setScale(float sx, float sy) {
+        xScale_ = sx;
+        yScale_ = sy;
+    }
     void setXScale(float s) { xScale_ = s; }
     void setYScale(float s) { yScale_ = s; }
     float alpha() const { return alpha_; }
@@ -102,7 +110,10 @@ public:
     // Anchor on 0..1 of the object's own size (0.5, 0.5 = centred on x, y). Groups ignore it.
     float anchorX() const { return anchorX_; }
     float anchorY() const { return anchorY_; }
-    void setAnchor(float ax, float ay) { anchorX_ = ax; anchorY_ = ay; }
+    void setAnchor(float ax, float ay) {
+        anchorX_ = ax;
+        anchorY_ = ay;
+    }
 
     // Size in content units before scaling; negative values clamp to zero. Groups report
     // their children's extent and ignore setters; texts report their measured size.
@@ -110,7 +121,10 @@ public:
     virtual float height() const { return height_; }
     virtual void setWidth(float w) { width_ = w < 0 ? 0 : w; }
     virtual void setHeight(float h) { height_ = h < 0 ? 0 : h; }
-    void setSize(float w, float h) { setWidth(w); setHeight(h); }
+    void setSize(float w, float h) {
+        setWidth(w);
+        setHeight(h);
+    }
 
     // Shown text of a text object (empty for other kinds); the automation mode reads it.
     virtual const std::string& text() const;
@@ -135,9 +149,9 @@ public:
     std::any userData;
 
     // Touch listeners, called latest-added first. The id removes it; removal is safe
-    // inside a call and after the object is gone. With an owner, the scope's end removes it.
-    int addTouchListener(TouchListener fn, Scope* owner = nullptr);
-    void removeTouchListener(int id);
+    // inside a call and after the object is gone. The owner's end removes it too.
+    ListenerId addTouchListener(TouchListener fn, Scope& owner);
+    void removeTouchListener(ListenerId id);
     bool hasTouchListeners() const { return !touchListeners_.empty(); }
     // Calls the listeners with `event` (target set to this); true when one took it.
     bool dispatchTouch(TouchEvent event);
@@ -158,7 +172,7 @@ public:
     // Draws the object with `world` = content transform; alpha already includes parents'.
     virtual void draw(detail::DrawContext& ctx, const Affine& world, float alpha) = 0;
 
-protected:
+  protected:
     Kind kind_;
     float x_ = 0, y_ = 0, rotation_ = 0, xScale_ = 1, yScale_ = 1, alpha_ = 1;
     float anchorX_ = 0.5f, anchorY_ = 0.5f;
@@ -169,11 +183,11 @@ protected:
     std::string name_;
     Group* parent_ = nullptr;
     struct ListenerEntry {
-        int id;
+        std::uint64_t id;
         TouchListener fn;
     };
     std::vector<ListenerEntry> touchListeners_;
-    int nextListenerId_ = 1;
+    std::uint64_t nextListenerId_ = 1;
     friend class Group;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/display_object.hpp"
 #include "engine/group.hpp"
 #include "engine/image.hpp"
+#include "engine/listener_id.hpp"
 #include "engine/random.hpp"
 #include "engine/shapes.hpp"
 #include "engine/text.hpp"
@@ -38,20 +39,22 @@ struct EngineConfig {
 };
 
 // Order of the work in one frame.
-enum class FramePhase { network, input, timers, transitions, enterFrame, physics, render };
+enum class FramePhase { network, input, timers, transitions, frameListeners, physics, render };
 
 struct PlatformEvent {
-    enum class Type { suspend, resume, openUrl, exit, key, textInput };
+    enum class Type { suspend, resume, openUrl, exit, key, textInput, textEditing };
     Type type = Type::key;
     std::string name;  // key name: "back" (Escape), "enter", "backspace", "tab", letters...
-    std::string phase; // key phase: "down" or "up"
-    std::string text;  // openUrl: the URL; textInput: the UTF-8 text typed
+    std::string phase; // key phase: "down" (repeated while an editing key is held) or "up"
+    std::string text;  // openUrl: the URL; textInput: the UTF-8 text typed; textEditing: the
+                       // IME's composition
+    int cursor = -1;   // textEditing: the caret, in bytes into `text`
 };
 
 class Engine {
-public:
+  public:
     static constexpr int kFps = 30;
-    static constexpr float kContentWidth = 320;
+    static constexpr float kViewWidth = 320;
 
     explicit Engine(EngineConfig config = {});
     ~Engine();
@@ -70,10 +73,10 @@ public:
 
     // ---- Content area ----
     // 320 wide; 320 x screenH / screenW tall. Content scale = screen pixel width / 320.
-    float contentWidth() const { return kContentWidth; }
-    float contentHeight() const;
+    float viewWidth() const { return kViewWidth; }
+    float viewHeight() const;
     float contentScale() const;
-    static float contentHeightFor(int screenW, int screenH);
+    static float viewHeightFor(int screenW, int screenH);
 
     // ---- Display tree ----
     // The root. Scenes and overlays go here; topLayer() is kept above all of them.
@@ -85,19 +88,21 @@ public:
     void visit(const std::function<void(DisplayObject&, int depth)>& fn);
 
     // Texts, pictures and sprites need the engine's font and texture stores.
-    TextPtr newText(Group* parent, TextOptions opts, float x = 0, float y = 0);
+    TextPtr addText(Group* parent, TextOptions opts, float x = 0, float y = 0);
     // A picture shown w x h content units, or nullptr (logged once) when missing or not a
     // picture. Resource names get the content-scale variants; documents names are sniffed.
-    ImagePtr newImage(Group* parent, const std::string& name, float w, float h,
-                      ImageBase base = ImageBase::resource);
+    ImagePtr addImage(Group* parent, const std::string& name, float w, float h, ImageBase base = ImageBase::resource);
     // A sheet for sprites, or nullptr when the picture is missing.
-    SheetPtr newImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
-    SpritePtr newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
+    SheetPtr loadImageSheet(const std::string& name, SheetLayout layout, ImageBase base = ImageBase::resource);
+    SpritePtr addSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences);
     // Composes a mask picture's luminance into the image's alpha once (white shows, black
     // hides, outside the mask hides). The mask is centred on the image, its natural size
     // times (sx, sy). False (image unchanged) when the mask is missing.
     bool setImageMask(Image& image, const std::string& maskName, float sx = 1, float sy = 1,
                       ImageBase base = ImageBase::resource);
+    // True when the picture is there and decodes (it is then kept in the cache); unlike
+    // addImage, a missing picture is not logged: for callers that have a fallback.
+    bool hasPicture(const std::string& name, ImageBase base = ImageBase::resource);
     // The file a picture name resolves to, after the variant choice.
     std::optional<std::filesystem::path> resolvePicture(const std::string& name, ImageBase base) const;
     // Frees cached pictures and glyph caches no object uses any more.
@@ -106,18 +111,29 @@ public:
 
     // ---- Per-frame work ----
     // Called once per frame after transitions; a listener added during a frame first runs
-    // on the next one. Removal (also from inside) is safe; a scope's end removes it.
-    int addEnterFrame(std::function<void()> fn, Scope* owner = nullptr);
-    void removeEnterFrame(int id);
+    // on the next one. Removal (also from inside) is safe; the owner's end removes it.
+    ListenerId addFrameListener(std::function<void()> fn, Scope& owner);
+    void removeFrameListener(ListenerId id);
     // Services plug their per-frame work into a phase (network pumps, physics step).
-    int addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner = nullptr);
-    void removeFrameHook(int id);
+    ListenerId addFrameHook(FramePhase phase, std::function<void()> fn, Scope& owner);
+    void removeFrameHook(ListenerId id);
 
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
-    int addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner = nullptr);
-    void removePlatformListener(int id);
+    // The owner's end removes it.
+    ListenerId addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope& owner);
+    void removePlatformListener(ListenerId id);
     bool injectPlatformEvent(const PlatformEvent& ev);
+
+    // ---- Text input and the system browser, through the backend ----
+    // Turns the platform's text input (keyboard, IME) on while a field has the keyboard.
+    void setTextInput(bool on);
+    // Where the caret of the field with the keyboard is, in content units (the IME places
+    // its candidates there).
+    void setTextInputArea(const Rect& content);
+    // Opens an address in the system's browser or mail program; false when the system could
+    // not. Headless, nothing is opened and the answer is true.
+    bool openSystemUrl(const std::string& url);
 
     // ---- Touch ----
     // Delivers a touch at content coordinates: to the focused object if the touch is
@@ -135,7 +151,7 @@ public:
     void clearModalBlocker() { modal_.reset(); }
 
     // ---- Frame loop ----
-    // Runs one frame: network, input, timers, transitions (and sprites), enterFrame,
+    // Runs one frame: network, input, timers, transitions (and sprites), frame listeners,
     // physics, render. Headless: frame k happens at round(k * 1000 / 30) ms, and pixels
     // are drawn only on request (render(), saveScreenshot()); render hooks still run.
     void frame();
@@ -156,7 +172,9 @@ public:
 
     struct Impl;
 
-private:
+  private:
+    std::shared_ptr<detail::Texture> pictureTexture(const std::string& name, ImageBase base, bool logMissing,
+                                                    std::filesystem::path* source);
     void dispatchFocus(TouchEvent ev);
     DisplayObject* hitIn(DisplayObject* root, float x, float y, bool& covered);
     void runPhase(FramePhase p);
@@ -176,10 +194,10 @@ private:
         std::function<void()> fn;
         bool live = true;
     };
-    std::map<int, Hook> hooks_;        // id order = registration order
-    std::map<int, std::function<void()>> enterFrame_;
-    std::map<int, std::function<bool(const PlatformEvent&)>> platform_;
-    int nextId_ = 1;
+    std::map<std::uint64_t, Hook> hooks_; // id order = registration order
+    std::map<std::uint64_t, std::function<void()>> frameListeners_;
+    std::map<std::uint64_t, std::function<bool(const PlatformEvent&)>> platform_;
+    std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 
     struct TouchState {

@@ -14,12 +14,12 @@ namespace engine {
 bool isSafeName(std::string_view name);
 
 struct WriteOptions {
-    bool ownerOnly = false;        // mode 0600
+    bool ownerOnly = false;         // mode 0600
     bool excludeFromBackup = false; // a mark on phones; a no-op on the desktop
 };
 
 class Folder {
-public:
+  public:
     Folder() = default;
     explicit Folder(std::filesystem::path root, bool writable);
 
@@ -42,7 +42,7 @@ public:
     // True when the file was there and is now gone.
     bool remove(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path root_;
     bool writable_ = false;
 };

@@ -13,7 +13,7 @@ namespace engine {
 using DisplayPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
-public:
+  public:
     explicit Group(Kind kind = Kind::group) : DisplayObject(kind) {}
 
     // Adds on top (or at `index`, clamped). An object in another group moves here;
@@ -47,7 +47,7 @@ public:
     bool containsContentPoint(float cx, float cy) const override;
     void draw(detail::DrawContext& ctx, const Affine& world, float alpha) override;
 
-private:
+  private:
     void detach(DisplayObject* child);
     std::vector<DisplayPtr> children_;
     std::optional<Rect> clip_;
@@ -57,8 +57,8 @@ private:
 using GroupPtr = std::shared_ptr<Group>;
 
 // Creates a group; inserted into `parent` when one is given.
-GroupPtr newGroup(Group* parent = nullptr);
+GroupPtr addGroup(Group* parent = nullptr);
 // A group clipping its children to w x h centred on its origin.
-GroupPtr newContainer(Group* parent, float w, float h);
+GroupPtr addContainer(Group* parent, float w, float h);
 
 } // namespace engine

@@ -33,11 +33,11 @@ struct HttpLimits {
 
 struct HttpRequest {
     std::string method = "GET";
-    std::string url;      // http:// or https:// only
+    std::string url; // http:// or https:// only
     // Exactly these are sent. curl adds Host, and Content-Length only when a body goes
     // out without one (the body could not be delimited otherwise).
     Headers headers;
-    std::string body;     // sent with POST, PUT and PATCH, and with other methods when not empty
+    std::string body; // sent with POST, PUT and PATCH, and with other methods when not empty
     HttpLimits limits;
     bool keepBody = true; // false: read the reply but do not keep it (connectivity probe)
     // Set for a download: the reply is written to this path (temporary file, renamed into
@@ -46,12 +46,12 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    bool isError = false;        // transport failure: no reply (refused, reset, time-out, TLS, cap)
+    bool isError = false; // transport failure: no reply (refused, reset, time-out, TLS, cap)
     std::string phase = "ended";
-    long status = 0;             // HTTP status when a reply came
-    std::string response;        // body (for a download: empty; the file is written)
-    Headers headers;             // reply headers of the final reply
-    std::string errorText;       // what went wrong, for logs
+    long status = 0;                           // HTTP status when a reply came
+    std::string response;                      // body (for a download: empty; the file is written)
+    Headers headers;                           // reply headers of the final reply
+    std::string errorText;                     // what went wrong, for logs
     std::optional<std::filesystem::path> file; // for a download that was stored
 };
 
@@ -62,7 +62,7 @@ HttpResponse transportFailure(std::string errorText);
 
 // What actually moves bytes. Completions are only ever delivered from poll().
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     // Starts a transfer; done is called from a later poll(), exactly once.
     virtual void start(HttpRequest request, HttpCallback done) = 0;
@@ -80,14 +80,14 @@ std::unique_ptr<Transport> makeCurlTransport();
 // The engine's HTTP client: owns a transport, honours offline mode, and binds each
 // completion to a scope so a late reply never reaches a destroyed owner.
 class Http {
-public:
+  public:
     explicit Http(std::unique_ptr<Transport> transport);
     // Sends; `done` runs on the frame thread from a later poll() unless `owner` has ended.
     void request(HttpRequest req, const Scope& owner, HttpCallback done);
     // Downloads url into folder under name (which must pass isSafeName); a bad name or a
     // read-only folder completes as a transport failure without touching the disk.
-    void download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits,
-                  const Scope& owner, HttpCallback done);
+    void download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits, const Scope& owner,
+                  HttpCallback done);
     // Called once per frame by the loop.
     void poll();
     // While offline every new request completes as a transport failure on the next
@@ -98,7 +98,7 @@ public:
     // Requests started and not yet completed (offline failures included).
     std::size_t pending() const { return transport_->pending() + failQueue_.size() + due_.size(); }
 
-private:
+  private:
     std::unique_ptr<Transport> transport_;
     bool offline_ = false;
     std::vector<std::function<void()>> failQueue_;

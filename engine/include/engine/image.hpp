@@ -28,7 +28,7 @@ enum class ImageBase { resource, documents };
 std::vector<std::string> variantCandidates(const std::string& name, float scale);
 
 class Image : public Paintable {
-public:
+  public:
     Image(std::shared_ptr<detail::Texture> texture, float w, float h);
     void draw(detail::DrawContext& ctx, const Affine& world, float alpha) override;
     const std::shared_ptr<detail::Texture>& texture() const { return texture_; }
@@ -37,7 +37,7 @@ public:
     const std::string& source() const { return source_; }
     void setSource(std::string s) { source_ = std::move(s); }
 
-private:
+  private:
     std::shared_ptr<detail::Texture> texture_;
     std::string source_;
 };
@@ -57,7 +57,7 @@ struct SheetLayout {
 };
 
 class ImageSheet {
-public:
+  public:
     ImageSheet(std::shared_ptr<detail::Texture> texture, SheetLayout layout, float variantFactor);
     int frameCount() const { return static_cast<int>(frames_.size()); }
     // Frame n counted from 1: its rectangle in texture pixels, and its size in content units.
@@ -66,7 +66,7 @@ public:
     float frameHeight(int n) const;
     const std::shared_ptr<detail::Texture>& texture() const { return texture_; }
 
-private:
+  private:
     std::shared_ptr<detail::Texture> texture_;
     std::vector<Rect> frames_; // in texture pixels
     std::vector<Rect> units_;  // in content units
@@ -90,7 +90,7 @@ struct SpriteEvent {
 };
 
 class Sprite : public Paintable {
-public:
+  public:
     // Playback reads `clock` (the engine's); the engine advances every sprite it made.
     Sprite(SheetPtr sheet, std::vector<SpriteSequence> sequences, std::weak_ptr<const Clock> clock);
 
@@ -109,14 +109,14 @@ public:
 
     // "began" at play from the start, "loop" after each pass but the last, "ended" when
     // the last pass ends (the sprite stays on its last frame). Safe to remove inside.
-    int addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope* owner = nullptr);
-    void removeSpriteListener(int id);
+    ListenerId addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope& owner);
+    void removeSpriteListener(ListenerId id);
 
     // Advances playback to `nowMs`; called by the engine once per frame.
     void update(std::int64_t nowMs);
     void draw(detail::DrawContext& ctx, const Affine& world, float alpha) override;
 
-private:
+  private:
     const SpriteSequence* current() const;
     std::vector<int> framesOf(const SpriteSequence& s) const;
     void emit(const char* phase);
@@ -128,15 +128,15 @@ private:
     std::vector<int> frames_;
     int index_ = 0;
     bool playing_ = false;
-    std::int64_t startMs_ = 0;    // clock time of pass 0, frame 0
+    std::int64_t startMs_ = 0; // clock time of pass 0, frame 0
     std::int64_t pausedAt_ = 0;
     int passesDone_ = 0;
     struct Listener {
-        int id;
+        std::uint64_t id;
         std::function<void(const SpriteEvent&)> fn;
     };
     std::vector<Listener> listeners_;
-    int nextListener_ = 1;
+    std::uint64_t nextListener_ = 1;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

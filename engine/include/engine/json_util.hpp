@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,34 +17,26 @@
 namespace engine {
 
 // The decoded value, or nothing for a text that is not JSON (empty text included).
-template <class J>
-std::optional<J> decodeJsonAs(std::string_view text) {
+template <class J> std::optional<J> decodeJsonAs(std::string_view text) {
     J v = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (v.is_discarded()) return std::nullopt;
     return v;
 }
-inline std::optional<nlohmann::json> decodeJson(std::string_view text) {
-    return decodeJsonAs<nlohmann::json>(text);
-}
+inline std::optional<nlohmann::json> decodeJson(std::string_view text) { return decodeJsonAs<nlohmann::json>(text); }
 inline std::optional<nlohmann::ordered_json> decodeOrderedJson(std::string_view text) {
     return decodeJsonAs<nlohmann::ordered_json>(text);
 }
 
 // A member of an object, or null when v is not an object or lacks it. Readers below
 // take such a pointer, so "absent" and "not an object" read the same.
-template <class J>
-const J* jsonMember(const J& v, std::string_view key) {
+template <class J> const J* jsonMember(const J& v, std::string_view key) {
     if (!v.is_object()) return nullptr;
     auto it = v.find(std::string(key));
     return it == v.end() ? nullptr : &*it;
 }
-template <class J>
-const J* jsonMember(const J* v, std::string_view key) {
-    return v ? jsonMember(*v, key) : nullptr;
-}
+template <class J> const J* jsonMember(const J* v, std::string_view key) { return v ? jsonMember(*v, key) : nullptr; }
 // An element of a list, or null.
-template <class J>
-const J* jsonElement(const J* v, std::size_t index) {
+template <class J> const J* jsonElement(const J* v, std::size_t index) {
     if (!v || !v->is_array() || index >= v->size()) return nullptr;
     return &(*v)[index];
 }
@@ -62,12 +55,15 @@ inline std::string numberText(double x) {
 // Parses a whole text as a decimal number: optional blanks, sign, digits with an optional
 // fraction and exponent. Hex, "inf", "nan" and trailing junk are refused.
 inline std::optional<double> parseNumberText(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     std::size_t i = 0;
     auto digits = [&] {
         const std::size_t from = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
         return i - from;
     };
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
@@ -91,16 +87,14 @@ inline std::optional<double> parseNumberText(std::string_view s) {
 }
 
 // A number, or text holding one; nothing for anything else (flags included).
-template <class J>
-std::optional<double> readNumber(const J* v) {
+template <class J> std::optional<double> readNumber(const J* v) {
     if (!v) return std::nullopt;
     if (v->is_number()) return v->template get<double>();
     if (v->is_string()) return parseNumberText(v->template get_ref<const typename J::string_t&>());
     return std::nullopt;
 }
 // As readNumber, for a whole number only.
-template <class J>
-std::optional<std::int64_t> readInteger(const J* v) {
+template <class J> std::optional<std::int64_t> readInteger(const J* v) {
     if (v && v->is_number_integer()) return v->template get<std::int64_t>();
     const auto d = readNumber(v);
     if (!d || *d != std::trunc(*d) || std::fabs(*d) >= 9.2e18) return std::nullopt;
@@ -108,8 +102,7 @@ std::optional<std::int64_t> readInteger(const J* v) {
 }
 
 // A flag that may come as JSON true or as the text "true" or "t".
-template <class J>
-bool readFlag(const J* v) {
+template <class J> bool readFlag(const J* v) {
     if (!v) return false;
     if (v->is_boolean()) return v->template get<bool>();
     if (v->is_string()) {
@@ -119,10 +112,38 @@ bool readFlag(const J* v) {
     return false;
 }
 
+// A flag that must come as JSON true or false; nothing for anything else.
+template <class J> std::optional<bool> readBool(const J* v) {
+    if (v && v->is_boolean()) return v->template get<bool>();
+    return std::nullopt;
+}
+
+// A flag that may come as JSON true or false or as text, which is true when it is one of
+// `truths`; anything else present is false; nothing when absent or null.
+template <class J> std::optional<bool> readFlagText(const J* v, std::initializer_list<std::string_view> truths) {
+    if (!v || v->is_null()) return std::nullopt;
+    if (v->is_boolean()) return v->template get<bool>();
+    if (!v->is_string()) return false;
+    const auto& s = v->template get_ref<const typename J::string_t&>();
+    for (std::string_view t : truths)
+        if (s == t) return true;
+    return false;
+}
+
+// A text, or a number written as numberText does ("12", never "12.0"): how ids and texts
+// that may come as numbers are read. Nothing for flags, lists, objects, null or absent.
+template <class J> std::optional<std::string> readScalarText(const J* v) {
+    if (!v) return std::nullopt;
+    if (v->is_string()) return v->template get<std::string>();
+    if (v->is_number_integer()) return std::to_string(v->template get<std::int64_t>());
+    if (v->is_number_unsigned()) return std::to_string(v->template get<std::uint64_t>());
+    if (v->is_number_float()) return numberText(v->template get<double>());
+    return std::nullopt;
+}
+
 // A value read as text, as an id is: text as it is, a number by numberText, a flag as
 // "true"/"false", a list or object as compact JSON; nothing for null or absent.
-template <class J>
-std::optional<std::string> readText(const J* v) {
+template <class J> std::optional<std::string> readText(const J* v) {
     if (!v || v->is_null() || v->is_discarded()) return std::nullopt;
     if (v->is_string()) return v->template get<std::string>();
     if (v->is_number_integer()) return std::to_string(v->template get<std::int64_t>());
@@ -141,8 +162,7 @@ inline bool textIs(std::string_view text, std::string_view expected) {
 
 // A decoded value that reads as `expected`: a scalar whose JSON text is it (false, 100,
 // null), or text holding it bare or in JSON double quotes ("false", "\"false\"").
-template <class J>
-bool valueIs(const J* v, std::string_view expected) {
+template <class J> bool valueIs(const J* v, std::string_view expected) {
     if (!v) return false;
     if (v->is_string()) return textIs(v->template get_ref<const typename J::string_t&>(), expected);
     if (v->is_object() || v->is_array() || v->is_discarded()) return false;
@@ -152,8 +172,7 @@ bool valueIs(const J* v, std::string_view expected) {
 
 // A copy in which every fractional-type number holding a whole value becomes an
 // integer, so it is written without a decimal point (5.0 is written 5).
-template <class J>
-J wholeNumbersAsIntegers(const J& v) {
+template <class J> J wholeNumbersAsIntegers(const J& v) {
     if (v.is_number_float()) {
         const double d = v.template get<double>();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
@@ -163,12 +182,14 @@ J wholeNumbersAsIntegers(const J& v) {
     }
     if (v.is_array()) {
         J out = J::array();
-        for (const auto& e : v) out.push_back(wholeNumbersAsIntegers(e));
+        for (const auto& e : v)
+            out.push_back(wholeNumbersAsIntegers(e));
         return out;
     }
     if (v.is_object()) {
         J out = J::object();
-        for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = wholeNumbersAsIntegers(it.value());
+        for (auto it = v.begin(); it != v.end(); ++it)
+            out[it.key()] = wholeNumbersAsIntegers(it.value());
         return out;
     }
     return v;
@@ -176,8 +197,7 @@ J wholeNumbersAsIntegers(const J& v) {
 
 // JSON text with whole numbers written without a decimal point; nothing when the value
 // cannot be written (text that is not UTF-8).
-template <class J>
-std::optional<std::string> encodeJson(const J& v, int indent = -1) {
+template <class J> std::optional<std::string> encodeJson(const J& v, int indent = -1) {
     try {
         return wholeNumbersAsIntegers(v).dump(indent);
     } catch (const nlohmann::json::exception&) {

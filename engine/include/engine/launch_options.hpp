@@ -16,7 +16,7 @@ namespace engine {
 struct LaunchOptions {
     bool headless = false;
     bool help = false;
-    bool offline = false; // every request fails as a transport failure from the first frame
+    bool offline = false;                           // every request fails as a transport failure from the first frame
     std::optional<std::filesystem::path> script;    // an existing file; needs headless
     std::optional<std::filesystem::path> settings;  // an existing file
     std::optional<std::filesystem::path> documents; // created when missing

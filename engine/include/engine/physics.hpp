@@ -2,6 +2,8 @@
 // step driven by the frame loop, and collision events delivered after each step.
 #pragma once
 
+#include "engine/listener_id.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,17 +97,16 @@ class PhysicsWorld {
 
     // Listeners on one object and on the whole world. Removal by id is safe twice and from
     // inside a call; an owner's end removes it; an object's listeners go with the object.
-    int addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn,
-                             Scope* owner = nullptr);
-    int addCollisionListener(CollisionListener fn, Scope* owner = nullptr);
-    void removeCollisionListener(int id);
+    ListenerId addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn, Scope& owner);
+    ListenerId addCollisionListener(CollisionListener fn, Scope& owner);
+    void removeCollisionListener(ListenerId id);
 
     // One fixed step: bodies of removed objects go, game-placed bodies take their objects'
     // places, the simulation runs, objects take their simulated bodies' places, then the
     // contacts of the step are delivered (objects removed meanwhile are skipped).
     void step();
     // Registers step() in the engine's physics phase; the hook is inert once the world is gone.
-    int hookInto(Engine& engine, Scope* owner = nullptr);
+    ListenerId hookInto(Engine& engine, Scope& owner);
 
     struct Impl;
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 5489u) : gen_(seed) {}
     void seed(std::uint64_t s) { gen_.seed(s); }
     // Uniform in [0, 1).
@@ -16,7 +16,7 @@ public:
     // Uniform integer in [lo, hi] (inclusive); returns lo when hi < lo.
     std::int64_t range(std::int64_t lo, std::int64_t hi);
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -27,6 +27,7 @@ class Scene;
 using SceneParams = nlohmann::json;
 
 enum class ScenePhase { will, did };
+enum class SceneHandler { create, show, hide, destroy };
 const char* scenePhaseName(ScenePhase p); // "will", "did"
 
 struct SceneEvent {
@@ -67,12 +68,15 @@ class Scene {
     virtual void show(const SceneEvent&) {}
     virtual void hide(const SceneEvent&) {}
     virtual void destroy(const SceneEvent&) {}
+    // Runs just before each of the four handlers, inside the same guard: a base class of
+    // the app's scenes does here what every scene of it does at that moment.
+    virtual void beforeHandler(SceneHandler, const SceneEvent&) {}
 
   private:
     friend class SceneManager;
     std::string id_;
     SceneManager* manager_ = nullptr;
-    GroupPtr view_ = newGroup();
+    GroupPtr view_ = addGroup();
     Scope scope_;
     SceneParams params_;
     bool overlay_ = false;
@@ -110,15 +114,15 @@ class SceneManager {
     // Hides the current scene (closing its overlay first) and shows `id`, creating it when
     // it is not loaded: old hide will, [create], new show will, effect, old hide did, new
     // show did. Going to the current scene does nothing; an unknown id is logged and ignored.
-    void gotoScene(const std::string& id, SceneOptions options = {});
+    void changeScene(const std::string& id, SceneOptions options = {});
     // Opens an overlay over the current scene; an overlay already up is closed first (its
     // hide runs, without an effect). A modal overlay takes every touch beneath it at once.
-    void showOverlay(const std::string& id, SceneOptions options = {});
+    void openOverlay(const std::string& id, SceneOptions options = {});
     // Closes the overlay: hide will, effect, hide did, destroy. Nothing when none is up.
-    void hideOverlay(std::string effect = {}, std::int64_t time = 0);
+    void closeOverlay(std::string effect = {}, std::int64_t time = 0);
     // Destroys a loaded scene; an overlay over it goes first, and the current scene is hidden
     // before it is destroyed. Entering the id again builds a fresh instance. Idempotent.
-    void removeScene(const std::string& id);
+    void unloadScene(const std::string& id);
 
     // The current scene's id ("" when none). It changes when the new scene's show begins.
     const std::string& currentSceneId() const;
@@ -182,7 +186,7 @@ class SceneManager {
     std::optional<Effect> effect_;
     int handlerDepth_ = 0;
     bool pumping_ = false;
-    int effectHook_ = 0, sweepHook_ = 0;
+    Scope hooks_; // the manager's own frame hooks
 };
 
 } // namespace engine

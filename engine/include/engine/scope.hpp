@@ -11,17 +11,17 @@ namespace engine {
 
 // A weak view of a scope's life, cheap to copy into callbacks.
 class ScopeToken {
-public:
+  public:
     ScopeToken() = default;
     explicit ScopeToken(std::weak_ptr<const bool> alive) : alive_(std::move(alive)) {}
     bool alive() const { return !alive_.expired(); }
 
-private:
+  private:
     std::weak_ptr<const bool> alive_;
 };
 
 class Scope {
-public:
+  public:
     Scope();
     ~Scope();
     Scope(const Scope&) = delete;
@@ -37,14 +37,13 @@ public:
 
     // The scope-bound completion handle: the returned callable does nothing once the
     // scope has ended, so a late completion never reaches a destroyed owner.
-    template <class... Args>
-    std::function<void(Args...)> bind(std::function<void(Args...)> fn) const {
+    template <class... Args> std::function<void(Args...)> bind(std::function<void(Args...)> fn) const {
         return [token = token(), fn = std::move(fn)](Args... args) {
             if (token.alive() && fn) fn(std::forward<Args>(args)...);
         };
     }
 
-private:
+  private:
     std::shared_ptr<const bool> alive_;
     std::vector<std::function<void()>> cancels_;
 };

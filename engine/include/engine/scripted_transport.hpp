@@ -52,7 +52,7 @@ struct ScriptedReply {
 };
 
 class ScriptedTransport final : public Transport {
-public:
+  public:
     using Matcher = std::function<bool(const RecordedRequest&)>;
 
     // A rule answers every matching request (or only the first, with once). Rules are
@@ -75,7 +75,7 @@ public:
     void poll() override;
     std::size_t pending() const override { return inFlight_.size(); }
 
-private:
+  private:
     struct Rule {
         Matcher match;
         ScriptedReply reply;

@@ -11,7 +11,7 @@
 namespace engine {
 
 class SystemInfo {
-public:
+  public:
     // documents holds the device id file; appVersion and androidVersionCode are the
     // build's version, as the app passes them.
     SystemInfo(Folder documents, std::string appVersion, std::int64_t androidVersionCode);
@@ -58,7 +58,7 @@ public:
     // Name of the device id document.
     static constexpr const char* kDeviceIdFile = ".device_id";
 
-private:
+  private:
     Folder documents_;
     std::string nativePlatform_;
     std::string platformName_;

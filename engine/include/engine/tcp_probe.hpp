@@ -13,7 +13,7 @@
 namespace engine {
 
 class TcpProbe {
-public:
+  public:
     using Callback = std::function<void(const std::optional<std::string>& localAddress)>;
 
     TcpProbe();
@@ -31,7 +31,7 @@ public:
     // While offline every new probe fails on the next poll.
     void setOffline(bool offline) { offline_ = offline; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool offline_ = false;

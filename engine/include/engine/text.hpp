@@ -19,14 +19,14 @@ enum class TextAlign { left, center, right };
 
 struct TextOptions {
     std::string text;
-    std::string font;       // app font name, looked up in the font map; unknown = default face
-    float size = 14;        // content units
-    float wrapWidth = 0;    // > 0: lines wrap at this width (and the object is this wide)
+    std::string font;                  // app font name, looked up in the font map; unknown = default face
+    float size = 14;                   // content units
+    float wrapWidth = 0;               // > 0: lines wrap at this width (and the object is this wide)
     TextAlign align = TextAlign::left; // alignment of lines within the text's width
 };
 
 class Text : public Paintable {
-public:
+  public:
     Text(std::weak_ptr<detail::TextSystem> system, TextOptions opts);
     ~Text() override;
 
@@ -50,7 +50,7 @@ public:
     // Number of times the glyphs were rasterised (the cache is re-filled only on change).
     int rasterCount() const { return rasterCount_; }
 
-private:
+  private:
     void ensureRaster() const;
     std::weak_ptr<detail::TextSystem> system_;
     TextOptions opts_;

@@ -24,19 +24,17 @@ struct TimerEvent {
 };
 
 class Timers {
-public:
+  public:
     explicit Timers(const Clock& clock);
     ~Timers();
     Timers(const Timers&) = delete;
     Timers& operator=(const Timers&) = delete;
 
     // Fires `fn` every `delayMs` (first at registration time + delayMs), `iterations`
-    // times (0 = without end), at most once per frame. With an owner, the scope's end
-    // cancels it. Firing k is due at start + k * delayMs (no drift).
-    TimerId performWithDelay(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn,
-                             int iterations = 1, Scope* owner = nullptr);
-    TimerId performWithDelay(std::int64_t delayMs, std::function<void()> fn, int iterations = 1,
-                             Scope* owner = nullptr);
+    // times (0 = without end), at most once per frame. The owner's end cancels it.
+    // Firing k is due at start + k * delayMs (no drift).
+    TimerId schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, Scope& owner, int iterations = 1);
+    TimerId schedule(std::int64_t delayMs, std::function<void()> fn, Scope& owner, int iterations = 1);
     // Safe twice, after the timer finished, and from inside its own call.
     void cancel(TimerId id);
     void pause(TimerId id);
@@ -48,7 +46,7 @@ public:
     // Fires what is due at the clock's now(); the frame loop calls it once per frame.
     void update();
 
-private:
+  private:
     struct Timer {
         std::int64_t delay;
         std::int64_t due;

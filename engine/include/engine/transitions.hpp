@@ -18,11 +18,21 @@ class Scope;
 
 enum class Easing {
     linear,
-    inQuad, outQuad, inOutQuad,
-    inCubic, outCubic, inOutCubic,
-    inQuart, outQuart, inOutQuart,
-    inExpo, outExpo, inOutExpo,
-    inSine, outSine, inOutSine,
+    inQuad,
+    outQuad,
+    inOutQuad,
+    inCubic,
+    outCubic,
+    inOutCubic,
+    inQuart,
+    outQuart,
+    inOutQuart,
+    inExpo,
+    outExpo,
+    inOutExpo,
+    inSine,
+    outSine,
+    inOutSine,
 };
 // Eased progress for t in [0, 1]; exactly 0 at 0 and 1 at 1 for every curve.
 float ease(Easing e, float t);
@@ -43,16 +53,17 @@ struct TransitionParams {
 };
 
 class Transitions {
-public:
+  public:
     explicit Transitions(const Clock& clock);
     ~Transitions();
     Transitions(const Transitions&) = delete;
     Transitions& operator=(const Transitions&) = delete;
 
     // Animates from the values the object has when it starts to the given ones.
-    TransitionId to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner = nullptr);
+    // The owner's end cancels it (no callback runs).
+    TransitionId to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner);
     // Sets the given values at once and animates back to the values the object had here.
-    TransitionId from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner = nullptr);
+    TransitionId from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner);
     // Cancelling calls no callback; safe twice, after the end and inside callbacks.
     void cancel(TransitionId id);
     void cancelAll(const DisplayObject* obj);
@@ -64,7 +75,7 @@ public:
     // object was removed or destroyed are dropped without callbacks.
     void update();
 
-private:
+  private:
     struct Item {
         std::weak_ptr<DisplayObject> obj;
         const DisplayObject* raw;
@@ -75,7 +86,7 @@ private:
         std::vector<std::optional<float>> startVals, endVals; // per animated property
         std::vector<std::optional<float>> fromEnd;            // from(): the values to return to
     };
-    TransitionId add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse, Scope* owner);
+    TransitionId add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse, Scope& owner);
     const Clock& clock_;
     std::map<std::uint64_t, Item> items_;
     std::uint64_t nextId_ = 1;

@@ -90,8 +90,7 @@ Device& device() {
 }
 
 bool openMixer() {
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
-        return false;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     return true;
 }
@@ -320,7 +319,7 @@ struct Audio::Impl {
         return 0;
     }
 
-    int play(const AudioHandle& clip, const PlayOptions& o) {
+    int play(const AudioHandle& clip, const PlayOptions& o, AudioListener done) {
         if (!clip || clip->ownerId != id) return 0;
         collectFinished();
         int ch = o.channel;
@@ -337,7 +336,7 @@ struct Audio::Impl {
         s.busy = true;
         s.music = clip->stream;
         s.clip = clip;
-        s.done = o.owner && o.onComplete ? o.owner->bind<const AudioCompletion&>(o.onComplete) : o.onComplete;
+        s.done = std::move(done);
         int loops = o.loops < 0 ? -1 : std::min(o.loops, std::numeric_limits<int>::max() - 1);
         int fade = std::max(0, o.fadeInMs);
 
@@ -355,8 +354,7 @@ struct Audio::Impl {
         s.timed = !started;
         if (s.timed) {
             std::int64_t plays = std::int64_t(loops) + 1;
-            bool endless =
-                loops < 0 || (clip->durationMs > 0 && plays > (kForever - clock.now()) / clip->durationMs);
+            bool endless = loops < 0 || (clip->durationMs > 0 && plays > (kForever - clock.now()) / clip->durationMs);
             s.endsAt = endless ? kForever : clock.now() + clip->durationMs * plays;
         }
         return ch;
@@ -375,8 +373,7 @@ struct Audio::Impl {
     }
 };
 
-Audio::Audio(const Clock& clock, AudioOptions options)
-    : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
+Audio::Audio(const Clock& clock, AudioOptions options) : impl_(std::make_unique<Impl>(clock, std::move(options))) {}
 Audio::~Audio() = default;
 
 bool Audio::realOutput() const { return impl_->heard; }
@@ -387,7 +384,11 @@ AudioHandle Audio::loadStream(const std::string& path) { return impl_->load(path
 
 std::int64_t Audio::durationMs(const AudioHandle& clip) const { return clip ? clip->durationMs : 0; }
 
-int Audio::play(const AudioHandle& clip, const PlayOptions& options) { return impl_->play(clip, options); }
+int Audio::play(const AudioHandle& clip, const PlayOptions& options) { return impl_->play(clip, options, {}); }
+
+int Audio::play(const AudioHandle& clip, const PlayOptions& options, AudioListener onComplete, Scope& owner) {
+    return impl_->play(clip, options, onComplete ? owner.bind<const AudioCompletion&>(std::move(onComplete)) : nullptr);
+}
 
 void Audio::stop(int channel) {
     impl_->collectFinished();
@@ -436,7 +437,7 @@ void Audio::pump() {
     impl_->deliver();
 }
 
-int Audio::hookInto(Engine& engine, Scope* owner) {
+ListenerId Audio::hookInto(Engine& engine, Scope& owner) {
     return engine.addFrameHook(
         FramePhase::timers,
         [w = std::weak_ptr<bool>(impl_->alive), this] {

@@ -80,9 +80,7 @@ TextAndTimeout textAndTimeout(const CommandArgs& a) {
     return {joinArgs(a), std::nullopt};
 }
 
-std::int64_t timeoutOf(Automation& au, const std::optional<std::int64_t>& t) {
-    return t ? *t : au.defaultTimeoutMs();
-}
+std::int64_t timeoutOf(Automation& au, const std::optional<std::int64_t>& t) { return t ? *t : au.defaultTimeoutMs(); }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
@@ -128,8 +126,7 @@ StepResult tapText(Automation& au, const std::string& text) {
             return StepResult::fail(inQuotes(text) + " is covered by the modal overlay " + sm.overlayId());
     }
     if (!e.hitTest(x, y))
-        return StepResult::fail(inQuotes(text) + " at " + pointText(x, y) +
-                                " has no touch listener beneath it");
+        return StepResult::fail(inQuotes(text) + " at " + pointText(x, y) + " has no touch listener beneath it");
     return tapAt(au, x, y);
 }
 
@@ -162,8 +159,7 @@ void registerBuiltinCommands(CommandRegistry& reg) {
         [](Automation& au, const CommandArgs& a) {
             auto [id, t] = textAndTimeout(a);
             SceneManager& sm = au.scenes();
-            if (au.waitUntil([&] { return sm.currentSceneId() == id && !sm.effectRunning(); },
-                             timeoutOf(au, t)))
+            if (au.waitUntil([&] { return sm.currentSceneId() == id && !sm.effectRunning(); }, timeoutOf(au, t)))
                 return StepResult::pass();
             return StepResult::fail("scene is " + inQuotes(sm.currentSceneId()) + ", not " + inQuotes(id));
         },
@@ -176,9 +172,9 @@ void registerBuiltinCommands(CommandRegistry& reg) {
             const std::string want = id == "none" ? std::string() : id;
             if (au.waitUntil([&] { return sm.overlayId() == want && !sm.effectRunning(); }, timeoutOf(au, t)))
                 return StepResult::pass();
-            return StepResult::fail(
-                "overlay is " + (sm.overlayId().empty() ? std::string("none") : inQuotes(sm.overlayId())) +
-                ", not " + inQuotes(id));
+            return StepResult::fail("overlay is " +
+                                    (sm.overlayId().empty() ? std::string("none") : inQuotes(sm.overlayId())) +
+                                    ", not " + inQuotes(id));
         },
         timeoutCheck);
     reg.registerCommand(
@@ -231,8 +227,7 @@ void registerBuiltinCommands(CommandRegistry& reg) {
             // One move per frame along the straight line, the last one on the end point.
             while (e.clock().now() - start < ms) {
                 e.frame();
-                const double p =
-                    std::min(1.0, static_cast<double>(e.clock().now() - start) / static_cast<double>(ms));
+                const double p = std::min(1.0, static_cast<double>(e.clock().now() - start) / static_cast<double>(ms));
                 e.injectTouch(TouchPhase::moved, static_cast<float>(x1 + (x2 - x1) * p),
                               static_cast<float>(y1 + (y2 - y1) * p));
             }
@@ -289,8 +284,7 @@ void registerBuiltinCommands(CommandRegistry& reg) {
         [](Automation& au, const CommandArgs& a) {
             const std::string& cur = au.scenes().overlayId();
             const bool ok = a[0] == "none" ? cur.empty() : cur == a[0];
-            return ok ? StepResult::pass()
-                      : StepResult::fail("overlay is " + (cur.empty() ? "none" : inQuotes(cur)));
+            return ok ? StepResult::pass() : StepResult::fail("overlay is " + (cur.empty() ? "none" : inQuotes(cur)));
         },
         one);
     auto someText = [](const CommandArgs& a) { return needArgs(a, 1, SIZE_MAX); };
@@ -306,9 +300,8 @@ void registerBuiltinCommands(CommandRegistry& reg) {
         "expect no-text", "expect no-text TEXT",
         [](Automation& au, const CommandArgs& a) {
             const std::string t = joinArgs(a);
-            return automation::textShown(au.engine(), t)
-                       ? StepResult::fail("the text " + inQuotes(t) + " is shown")
-                       : StepResult::pass();
+            return automation::textShown(au.engine(), t) ? StepResult::fail("the text " + inQuotes(t) + " is shown")
+                                                         : StepResult::pass();
         },
         someText);
 
@@ -318,16 +311,13 @@ void registerBuiltinCommands(CommandRegistry& reg) {
             const auto p = au.resolvePath(a[0]);
             std::error_code ec;
             if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-            return au.engine().saveScreenshot(p)
-                       ? StepResult::pass()
-                       : StepResult::fail("cannot write the screenshot " + p.string());
+            return au.engine().saveScreenshot(p) ? StepResult::pass()
+                                                 : StepResult::fail("cannot write the screenshot " + p.string());
         },
         one);
     reg.registerCommand(
         "dump", "dump FILE.json",
-        [](Automation& au, const CommandArgs& a) {
-            return writeText(au.resolvePath(a[0]), au.dump().dump(2) + "\n");
-        },
+        [](Automation& au, const CommandArgs& a) { return writeText(au.resolvePath(a[0]), au.dump().dump(2) + "\n"); },
         one);
     reg.registerCommand("log", "log TEXT",
                         [](Automation& au, const CommandArgs& a) {

@@ -87,8 +87,7 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
          }},
         {"--screen",
          [&](const std::string& v) -> std::optional<std::string> {
-             if (!parseScreen(v, o.screenW, o.screenH))
-                 return "bad --screen " + v + " (expected WxH, e.g. 640x1136)";
+             if (!parseScreen(v, o.screenW, o.screenH)) return "bad --screen " + v + " (expected WxH, e.g. 640x1136)";
              return std::nullopt;
          }},
         {"--seed",
@@ -107,8 +106,7 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
         {"--launch-notification",
          [&](const std::string& v) -> std::optional<std::string> {
              auto j = nlohmann::json::parse(v, nullptr, false);
-             if (j.is_discarded() || !j.is_object())
-                 return "bad --launch-notification (expected a JSON object)";
+             if (j.is_discarded() || !j.is_object()) return "bad --launch-notification (expected a JSON object)";
              o.launchNotification = std::move(j);
              return std::nullopt;
          }},

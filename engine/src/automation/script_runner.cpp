@@ -104,8 +104,7 @@ ScriptSummary ScriptRunner::runText(std::string_view script) {
     std::size_t pos = 0;
     while (pos <= script.size()) {
         const auto nl = script.find('\n', pos);
-        std::string_view raw =
-            script.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view raw = script.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? script.size() + 1 : nl + 1;
         ++number;
         std::string text = trim(raw);
@@ -143,8 +142,7 @@ ScriptSummary ScriptRunner::runText(std::string_view script) {
         } catch (const std::exception& e) {
             r = StepResult::fail(std::string("command threw: ") + e.what());
         }
-        if (r.ok && !listenerFailures_.empty())
-            r = StepResult::fail("a listener failed: " + listenerFailures_.front());
+        if (r.ok && !listenerFailures_.empty()) r = StepResult::fail("a listener failed: " + listenerFailures_.front());
         if (r.ok) {
             ++summary.passed;
         } else {

@@ -24,9 +24,7 @@ void Clock::advance(std::int64_t ms) {
     if (ms > 0) nowMs_ += ms;
 }
 
-double Clock::wallSeconds() const {
-    return wallAtZero_ + wallShift_ + static_cast<double>(nowMs_) / 1000.0;
-}
+double Clock::wallSeconds() const { return wallAtZero_ + wallShift_ + static_cast<double>(nowMs_) / 1000.0; }
 
 void Clock::setWall(double secondsSinceEpoch) {
     wallAtZero_ = secondsSinceEpoch - static_cast<double>(nowMs_) / 1000.0;
@@ -35,8 +33,7 @@ void Clock::setWall(double secondsSinceEpoch) {
 
 namespace {
 CalendarDate fromTm(const std::tm& t) {
-    return CalendarDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                        t.tm_min,         t.tm_sec,     t.tm_wday};
+    return CalendarDate{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday};
 }
 } // namespace
 
@@ -102,7 +99,8 @@ void logLine(std::string_view line) {
     }
     // Copy so a sink may remove itself while being called.
     auto sinks = s.sinks;
-    for (auto& [id, sink] : sinks) sink(line);
+    for (auto& [id, sink] : sinks)
+        sink(line);
 }
 
 void logMissingAsset(std::string_view path) {

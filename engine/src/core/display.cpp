@@ -120,19 +120,17 @@ bool DisplayObject::detachedFromStage() const {
     return false;
 }
 
-int DisplayObject::addTouchListener(TouchListener fn, Scope* owner) {
-    int id = nextListenerId_++;
-    touchListeners_.push_back({id, std::move(fn)});
-    if (owner) {
-        owner->onEnd([w = weak_from_this(), id] {
-            if (auto o = w.lock()) o->removeTouchListener(id);
-        });
-    }
+ListenerId DisplayObject::addTouchListener(TouchListener fn, Scope& owner) {
+    const ListenerId id{nextListenerId_++};
+    touchListeners_.push_back({id.value, std::move(fn)});
+    owner.onEnd([w = weak_from_this(), id] {
+        if (auto o = w.lock()) o->removeTouchListener(id);
+    });
     return id;
 }
 
-void DisplayObject::removeTouchListener(int id) {
-    std::erase_if(touchListeners_, [id](const ListenerEntry& e) { return e.id == id; });
+void DisplayObject::removeTouchListener(ListenerId id) {
+    std::erase_if(touchListeners_, [id](const ListenerEntry& e) { return e.id == id.value; });
 }
 
 bool DisplayObject::dispatchTouch(TouchEvent event) {
@@ -150,7 +148,8 @@ bool DisplayObject::dispatchTouch(TouchEvent event) {
 
 Affine DisplayObject::contentTransform() const {
     Affine m = localTransform();
-    for (const Group* p = parent_; p; p = p->parent_) m = p->localTransform() * m;
+    for (const Group* p = parent_; p; p = p->parent_)
+        m = p->localTransform() * m;
     return m;
 }
 
@@ -273,13 +272,13 @@ bool Group::containsContentPoint(float cx, float cy) const {
                        [&](const DisplayPtr& c) { return c->containsContentPoint(cx, cy); });
 }
 
-GroupPtr newGroup(Group* parent) {
+GroupPtr addGroup(Group* parent) {
     auto g = std::make_shared<Group>();
     if (parent) parent->insert(g);
     return g;
 }
 
-GroupPtr newContainer(Group* parent, float w, float h) {
+GroupPtr addContainer(Group* parent, float w, float h) {
     auto g = std::make_shared<Group>(Kind::container);
     w = std::max(0.0f, w);
     h = std::max(0.0f, h);
@@ -325,28 +324,28 @@ bool Line::containsContentPoint(float cx, float cy) const {
     return ex * ex + ey * ey <= half * half;
 }
 
-std::shared_ptr<RectShape> newRect(Group* parent, float x, float y, float w, float h) {
+std::shared_ptr<RectShape> addRect(Group* parent, float x, float y, float w, float h) {
     auto o = std::make_shared<RectShape>(w, h);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<RoundedRect> newRoundedRect(Group* parent, float x, float y, float w, float h, float radius) {
+std::shared_ptr<RoundedRect> addRoundedRect(Group* parent, float x, float y, float w, float h, float radius) {
     auto o = std::make_shared<RoundedRect>(w, h, radius);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<Circle> newCircle(Group* parent, float x, float y, float radius) {
+std::shared_ptr<Circle> addCircle(Group* parent, float x, float y, float radius) {
     auto o = std::make_shared<Circle>(radius);
     o->setPosition(x, y);
     if (parent) parent->insert(o);
     return o;
 }
 
-std::shared_ptr<Line> newLine(Group* parent, float x1, float y1, float x2, float y2) {
+std::shared_ptr<Line> addLine(Group* parent, float x1, float y1, float x2, float y2) {
     auto o = std::make_shared<Line>(x2 - x1, y2 - y1);
     o->setPosition(x1, y1);
     if (parent) parent->insert(o);

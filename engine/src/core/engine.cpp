@@ -22,8 +22,7 @@ struct Engine::Impl {
 };
 
 namespace {
-template <class F>
-void guarded(const char* what, F&& f) {
+template <class F> void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -63,15 +62,15 @@ float variantFactorOf(const std::string& requested, const std::filesystem::path&
 }
 } // namespace
 
-float Engine::contentHeightFor(int screenW, int screenH) {
-    if (screenW <= 0 || screenH <= 0) return kContentWidth * 1136.0f / 640.0f;
-    return kContentWidth * static_cast<float>(screenH) / static_cast<float>(screenW);
+float Engine::viewHeightFor(int screenW, int screenH) {
+    if (screenW <= 0 || screenH <= 0) return kViewWidth * 1136.0f / 640.0f;
+    return kViewWidth * static_cast<float>(screenH) / static_cast<float>(screenW);
 }
 
-float Engine::contentHeight() const { return contentHeightFor(config_.screenW, config_.screenH); }
+float Engine::viewHeight() const { return viewHeightFor(config_.screenW, config_.screenH); }
 
 float Engine::contentScale() const {
-    return config_.screenW > 0 ? static_cast<float>(config_.screenW) / kContentWidth : 1.0f;
+    return config_.screenW > 0 ? static_cast<float>(config_.screenW) / kViewWidth : 1.0f;
 }
 
 Engine::Engine(EngineConfig config)
@@ -89,9 +88,8 @@ Engine::Engine(EngineConfig config)
                                       : detail::makeWindowBackend(config_);
     float pxPerUnit = contentScale();
     if (impl_->backend) {
-        pxPerUnit = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth,
-                                      contentHeight())
-                        .scale;
+        pxPerUnit =
+            detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth, viewHeight()).scale;
     }
     impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
     impl_->lastTicks = SDL_GetTicks64();
@@ -120,13 +118,14 @@ void Engine::visit(const std::function<void(DisplayObject&, int)>& fn) {
         fn(*o, depth);
         if (auto* g = dynamic_cast<Group*>(o.get())) {
             auto kids = g->children();
-            for (const auto& c : kids) walk(c, depth + 1);
+            for (const auto& c : kids)
+                walk(c, depth + 1);
         }
     };
     walk(stage_, 0);
 }
 
-TextPtr Engine::newText(Group* parent, TextOptions opts, float x, float y) {
+TextPtr Engine::addText(Group* parent, TextOptions opts, float x, float y) {
     auto t = std::make_shared<Text>(impl_->text, std::move(opts));
     t->setPosition(x, y);
     if (parent) parent->insert(t);
@@ -154,45 +153,53 @@ std::string describe(ImageBase base, const std::string& name) {
 }
 } // namespace
 
-ImagePtr Engine::newImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name, ImageBase base, bool logMissing,
+                                                        std::filesystem::path* source) {
     auto path = resolvePicture(name, base);
     if (!path) {
-        logMissingAsset(describe(base, name));
+        if (logMissing) logMissingAsset(describe(base, name));
         return nullptr;
     }
-    std::shared_ptr<detail::Texture> tex;
+    if (source) *source = *path;
     auto it = impl_->pictures.find(path->string());
-    if (it != impl_->pictures.end()) {
-        tex = it->second;
-    } else {
-        SDL_Surface* s = loadSurface(*path);
-        if (!s) {
-            logMissingAsset(describe(base, name)); // present but not a picture
-            return nullptr;
-        }
-        SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
-        tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
-        if (!r) {
-            tex->w = s->w;
-            tex->h = s->h;
-        }
-        SDL_FreeSurface(s);
-        if (!tex) return nullptr;
-        impl_->pictures[path->string()] = tex;
+    if (it != impl_->pictures.end()) return it->second;
+    SDL_Surface* s = loadSurface(*path);
+    if (!s) {
+        if (logMissing) logMissingAsset(describe(base, name)); // present but not a picture
+        return nullptr;
     }
+    SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
+    auto tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
+    if (tex && !r) {
+        tex->w = s->w;
+        tex->h = s->h;
+    }
+    SDL_FreeSurface(s);
+    if (tex) impl_->pictures[path->string()] = tex;
+    return tex;
+}
+
+bool Engine::hasPicture(const std::string& name, ImageBase base) {
+    return pictureTexture(name, base, false, nullptr) != nullptr;
+}
+
+ImagePtr Engine::addImage(Group* parent, const std::string& name, float w, float h, ImageBase base) {
+    std::filesystem::path source;
+    auto tex = pictureTexture(name, base, true, &source);
+    if (!tex) return nullptr;
     auto img = std::make_shared<Image>(tex, w, h);
-    img->setSource(path->string());
+    img->setSource(source.string());
     if (parent) parent->insert(img);
     return img;
 }
 
-SheetPtr Engine::newImageSheet(const std::string& name, SheetLayout layout, ImageBase base) {
-    auto probe = newImage(nullptr, name, 0, 0, base);
+SheetPtr Engine::loadImageSheet(const std::string& name, SheetLayout layout, ImageBase base) {
+    auto probe = addImage(nullptr, name, 0, 0, base);
     if (!probe) return nullptr;
     return std::make_shared<ImageSheet>(probe->texture(), std::move(layout), probe->texture()->variantFactor);
 }
 
-SpritePtr Engine::newSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences) {
+SpritePtr Engine::addSprite(Group* parent, const SheetPtr& sheet, std::vector<SpriteSequence> sequences) {
     if (!sheet) return nullptr;
     auto s = std::make_shared<Sprite>(sheet, std::move(sequences), std::weak_ptr<const Clock>(clock_));
     sprites_.push_back(s);
@@ -233,9 +240,10 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
                 if (mx >= 0 && my >= 0 && mx < mask->w && my < mask->h) {
                     Uint32 mp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + my * mask->pitch)[mx];
                     float a = static_cast<float>((mp >> 24) & 0xff) / 255.0f;
-                    float lum = (0.299f * static_cast<float>((mp >> 16) & 0xff) +
-                                 0.587f * static_cast<float>((mp >> 8) & 0xff) + 0.114f * static_cast<float>(mp & 0xff)) /
-                                255.0f;
+                    float lum =
+                        (0.299f * static_cast<float>((mp >> 16) & 0xff) +
+                         0.587f * static_cast<float>((mp >> 8) & 0xff) + 0.114f * static_cast<float>(mp & 0xff)) /
+                        255.0f;
                     m = lum * a;
                 }
             }
@@ -263,48 +271,43 @@ std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); 
 
 // ---- Registrations ----
 
-int Engine::addEnterFrame(std::function<void()> fn, Scope* owner) {
-    int id = nextId_++;
-    enterFrame_[id] = std::move(fn);
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removeEnterFrame(id);
-        });
-    }
+ListenerId Engine::addFrameListener(std::function<void()> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    frameListeners_[id.value] = std::move(fn);
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removeFrameListener(id);
+    });
     return id;
 }
 
-void Engine::removeEnterFrame(int id) { enterFrame_.erase(id); }
+void Engine::removeFrameListener(ListenerId id) { frameListeners_.erase(id.value); }
 
-int Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope* owner) {
-    int id = nextId_++;
-    hooks_[id] = Hook{phase, std::move(fn)};
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removeFrameHook(id);
-        });
-    }
+ListenerId Engine::addFrameHook(FramePhase phase, std::function<void()> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    hooks_[id.value] = Hook{phase, std::move(fn)};
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removeFrameHook(id);
+    });
     return id;
 }
 
-void Engine::removeFrameHook(int id) { hooks_.erase(id); }
+void Engine::removeFrameHook(ListenerId id) { hooks_.erase(id.value); }
 
-int Engine::addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope* owner) {
-    int id = nextId_++;
-    platform_[id] = std::move(fn);
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) removePlatformListener(id);
-        });
-    }
+ListenerId Engine::addPlatformListener(std::function<bool(const PlatformEvent&)> fn, Scope& owner) {
+    const ListenerId id{nextId_++};
+    platform_[id.value] = std::move(fn);
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removePlatformListener(id);
+    });
     return id;
 }
 
-void Engine::removePlatformListener(int id) { platform_.erase(id); }
+void Engine::removePlatformListener(ListenerId id) { platform_.erase(id.value); }
 
 bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
-    std::vector<int> ids;
-    for (auto& kv : platform_) ids.push_back(kv.first);
+    std::vector<std::uint64_t> ids;
+    for (auto& kv : platform_)
+        ids.push_back(kv.first);
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         auto f = platform_.find(*it);
         if (f == platform_.end()) continue;
@@ -315,6 +318,21 @@ bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
     }
     if (ev.type == PlatformEvent::Type::exit) quit_ = true;
     return false;
+}
+
+// ---- Text input and the system browser ----
+
+void Engine::setTextInput(bool on) {
+    if (impl_->backend) impl_->backend->setTextInput(on);
+}
+
+void Engine::setTextInputArea(const Rect& content) {
+    if (impl_->backend) impl_->backend->setTextInputArea(*this, content);
+}
+
+bool Engine::openSystemUrl(const std::string& url) {
+    if (config_.headless) return true;
+    return impl_->backend && impl_->backend->openUrl(url);
 }
 
 // ---- Touch ----
@@ -408,21 +426,23 @@ bool Engine::injectTouch(TouchPhase phase, float x, float y, int id) {
 // ---- Frame loop ----
 
 void Engine::runPhase(FramePhase p) {
-    std::vector<int> ids;
+    std::vector<std::uint64_t> ids;
     for (auto& [id, h] : hooks_) {
         if (h.phase == p) ids.push_back(id);
     }
-    for (int id : ids) {
+    for (const std::uint64_t id : ids) {
         auto it = hooks_.find(id);
         if (it == hooks_.end()) continue;
         auto fn = it->second.fn;
-        guarded("frame hook", [&] { if (fn) fn(); });
+        guarded("frame hook", [&] {
+            if (fn) fn();
+        });
     }
 }
 
 void Engine::frame() {
     // Listeners added from here on first run next frame.
-    const int lastEnterFrame = nextId_ - 1;
+    const std::uint64_t lastListener = nextId_ - 1;
     frames_++;
     if (config_.headless) {
         auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
@@ -434,7 +454,7 @@ void Engine::frame() {
     }
     runPhase(FramePhase::network);
     if (impl_->backend) impl_->backend->pumpEvents(*this);
-    followOutputScale(*impl_, kContentWidth, contentHeight()); // texts measured this frame see a resize
+    followOutputScale(*impl_, kViewWidth, viewHeight()); // texts measured this frame see a resize
     runPhase(FramePhase::input);
     timers_->update();
     runPhase(FramePhase::timers);
@@ -446,17 +466,19 @@ void Engine::frame() {
         if (s && !s->detachedFromStage()) s->update(clock_->now());
     }
     runPhase(FramePhase::transitions);
-    std::vector<int> ids;
-    for (auto& kv : enterFrame_) {
-        if (kv.first <= lastEnterFrame) ids.push_back(kv.first);
+    std::vector<std::uint64_t> ids;
+    for (auto& kv : frameListeners_) {
+        if (kv.first <= lastListener) ids.push_back(kv.first);
     }
-    for (int id : ids) {
-        auto it = enterFrame_.find(id);
-        if (it == enterFrame_.end()) continue;
+    for (const std::uint64_t id : ids) {
+        auto it = frameListeners_.find(id);
+        if (it == frameListeners_.end()) continue;
         auto fn = it->second;
-        guarded("enterFrame listener", [&] { if (fn) fn(); });
+        guarded("frame listener", [&] {
+            if (fn) fn();
+        });
     }
-    runPhase(FramePhase::enterFrame);
+    runPhase(FramePhase::frameListeners);
     runPhase(FramePhase::physics);
     if (!config_.headless) {
         render();
@@ -466,12 +488,14 @@ void Engine::frame() {
 }
 
 void Engine::runFrames(int n) {
-    for (int i = 0; i < n; ++i) frame();
+    for (int i = 0; i < n; ++i)
+        frame();
 }
 
 void Engine::advance(std::int64_t ms) {
     const std::int64_t target = clock_->now() + std::max<std::int64_t>(0, ms);
-    while (clock_->now() < target) frame();
+    while (clock_->now() < target)
+        frame();
 }
 
 void Engine::run() {
@@ -494,8 +518,8 @@ void Engine::render() {
     if (!impl_->backend || !impl_->backend->renderer()) return;
     ensureTopLayer();
     SDL_Renderer* r = impl_->backend->renderer();
-    followOutputScale(*impl_, kContentWidth, contentHeight());
-    auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kContentWidth, contentHeight());
+    followOutputScale(*impl_, kViewWidth, viewHeight());
+    auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth, viewHeight());
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -504,8 +528,8 @@ void Engine::render() {
     ctx.textures = &impl_->textures;
     ctx.pixelsPerUnit = vp.scale;
     ctx.setClip(SDL_Rect{static_cast<int>(std::lround(vp.offX)), static_cast<int>(std::lround(vp.offY)),
-                         static_cast<int>(std::lround(kContentWidth * vp.scale)),
-                         static_cast<int>(std::lround(contentHeight() * vp.scale))});
+                         static_cast<int>(std::lround(kViewWidth * vp.scale)),
+                         static_cast<int>(std::lround(viewHeight() * vp.scale))});
     if (stage_->visible() && stage_->alpha() > 0) {
         Affine toPixels{vp.scale, 0, 0, vp.scale, vp.offX, vp.offY};
         stage_->draw(ctx, toPixels * stage_->localTransform(), stage_->alpha());

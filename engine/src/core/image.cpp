@@ -44,7 +44,8 @@ ImageSheet::ImageSheet(std::shared_ptr<detail::Texture> texture, SheetLayout lay
     float sheetH = layout.sheetH > 0 ? layout.sheetH : texH / variantFactor;
     float kx = sheetW > 0 ? texW / sheetW : 1, ky = sheetH > 0 ? texH / sheetH : 1;
     if (!layout.frames.empty()) {
-        for (const Rect& r : layout.frames) units_.push_back(r);
+        for (const Rect& r : layout.frames)
+            units_.push_back(r);
     } else if (layout.frameW > 0 && layout.frameH > 0) {
         int cols = std::max(1, static_cast<int>(std::floor(sheetW / layout.frameW + 1e-4f)));
         int rows = std::max(1, static_cast<int>(std::floor(sheetH / layout.frameH + 1e-4f)));
@@ -54,7 +55,8 @@ ImageSheet::ImageSheet(std::shared_ptr<detail::Texture> texture, SheetLayout lay
                                   static_cast<float>(i / cols) * layout.frameH, layout.frameW, layout.frameH});
         }
     }
-    for (const Rect& u : units_) frames_.push_back(Rect{u.x * kx, u.y * ky, u.w * kx, u.h * ky});
+    for (const Rect& u : units_)
+        frames_.push_back(Rect{u.x * kx, u.y * ky, u.w * kx, u.h * ky});
 }
 
 Rect ImageSheet::framePixels(int n) const {
@@ -89,7 +91,8 @@ const SpriteSequence* Sprite::current() const { return seq_ < sequences_.size() 
 std::vector<int> Sprite::framesOf(const SpriteSequence& s) const {
     std::vector<int> out = s.frames;
     if (out.empty()) {
-        for (int i = 0; i < std::max(1, s.count); ++i) out.push_back(s.start + i);
+        for (int i = 0; i < std::max(1, s.count); ++i)
+            out.push_back(s.start + i);
     }
     return out;
 }
@@ -184,19 +187,17 @@ void Sprite::update(std::int64_t nowMs) {
     }
 }
 
-int Sprite::addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope* owner) {
-    int id = nextListener_++;
-    listeners_.push_back({id, std::move(fn)});
-    if (owner) {
-        owner->onEnd([w = weak_from_this(), id] {
-            if (auto o = std::static_pointer_cast<Sprite>(w.lock())) o->removeSpriteListener(id);
-        });
-    }
+ListenerId Sprite::addSpriteListener(std::function<void(const SpriteEvent&)> fn, Scope& owner) {
+    const ListenerId id{nextListener_++};
+    listeners_.push_back({id.value, std::move(fn)});
+    owner.onEnd([w = weak_from_this(), id] {
+        if (auto o = std::static_pointer_cast<Sprite>(w.lock())) o->removeSpriteListener(id);
+    });
     return id;
 }
 
-void Sprite::removeSpriteListener(int id) {
-    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+void Sprite::removeSpriteListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id.value; });
 }
 
 void Sprite::emit(const char* phase) {

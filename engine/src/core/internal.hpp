@@ -33,11 +33,11 @@ struct Texture {
 };
 
 class TextureRegistry {
-public:
+  public:
     std::shared_ptr<Texture> make(SDL_Renderer* r, SDL_Surface* s, float variantFactor = 1);
     void invalidateAll();
 
-private:
+  private:
     std::vector<std::weak_ptr<Texture>> all_;
 };
 
@@ -70,7 +70,7 @@ Color paintAt(const Paint& p, float t);
 std::vector<SDL_FPoint> roundedOutline(float x, float y, float w, float h, float r, int perCorner);
 
 struct TextRaster {
-    SDL_Surface* surface = nullptr; // white glyphs on transparent, or null for empty text
+    SDL_Surface* surface = nullptr;   // white glyphs on transparent, or null for empty text
     std::shared_ptr<Texture> texture; // the glyphs in `texturePaint`
     Paint texturePaint;
     float w = 0, h = 0; // content units
@@ -89,7 +89,7 @@ struct FontChoice {
 };
 
 class TextSystem {
-public:
+  public:
     TextSystem(std::filesystem::path resourceDir, const std::map<std::string, std::string>& extra, float pixelScale);
     ~TextSystem();
     TextSystem(const TextSystem&) = delete;
@@ -107,7 +107,7 @@ public:
     void setPixelScale(float pixelScale);
     static std::string normalise(const std::string& name);
 
-private:
+  private:
     TTF_Font* open(const FontChoice& f, int px);
     std::filesystem::path findFile(const std::string& file) const;
     std::filesystem::path resourceDir_;
@@ -121,7 +121,7 @@ private:
 
 // What a backend provides to the engine: a renderer, its output size, events, presenting.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual SDL_Renderer* renderer() = 0;
     virtual int outputW() const = 0;
@@ -129,6 +129,17 @@ public:
     // Delivers pending platform input to the engine (touches, keys, window events).
     virtual void pumpEvents(Engine& engine) = 0;
     virtual void present() = 0;
+    // Text input (keyboard, IME) on and off, and the caret's place for the IME.
+    virtual void setTextInput(bool on) { (void)on; }
+    virtual void setTextInputArea(Engine& engine, const Rect& content) {
+        (void)engine;
+        (void)content;
+    }
+    // The system browser or mail program; false when the system could not open it.
+    virtual bool openUrl(const std::string& url) {
+        (void)url;
+        return true;
+    }
 };
 
 std::unique_ptr<Backend> makeHeadlessBackend(int w, int h);

@@ -34,7 +34,9 @@ bool upright(const Affine& m) { return m.b == 0 && m.c == 0; }
 
 } // namespace
 
-SDL_Color toSdl(const Color& c, float alpha) { return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)}; }
+SDL_Color toSdl(const Color& c, float alpha) {
+    return SDL_Color{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)};
+}
 
 std::vector<SDL_FPoint> roundedOutline(float x, float y, float w, float h, float r, int perCorner) {
     r = std::clamp(r, 0.0f, std::min(w, h) / 2);
@@ -58,8 +60,8 @@ void DrawContext::setClip(const SDL_Rect& r) {
     SDL_RenderSetClipRect(renderer, &clip);
 }
 
-void DrawContext::fillPolygon(const Affine& world, const std::vector<SDL_FPoint>& pts, const Paint& paint,
-                              float alpha, float localTop, float localBottom) {
+void DrawContext::fillPolygon(const Affine& world, const std::vector<SDL_FPoint>& pts, const Paint& paint, float alpha,
+                              float localTop, float localBottom) {
     if (pts.size() < 3) return;
     float span = localBottom - localTop;
     verts.clear();
@@ -114,7 +116,8 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
     }
     SDL_SetTextureColorMod(t.tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.tex, 255);
-    float u0 = static_cast<float>(src.x) / static_cast<float>(t.w), v0 = static_cast<float>(src.y) / static_cast<float>(t.h);
+    float u0 = static_cast<float>(src.x) / static_cast<float>(t.w),
+          v0 = static_cast<float>(src.y) / static_cast<float>(t.h);
     float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(t.w);
     float v1 = static_cast<float>(src.y + src.h) / static_cast<float>(t.h);
     SDL_Color top = toSdl(tint.top, alpha), bottom = toSdl(tint.gradient ? tint.bottom : tint.top, alpha);
@@ -218,7 +221,8 @@ void RectShape::draw(DrawContext& ctx, const Affine& world, float alpha) {
     if (strokeWidth_ > 0 && stroke_.a > 0) {
         float s = strokeWidth_ / 2;
         auto outer = detail::roundedOutline(b.x - s, b.y - s, b.w + 2 * s, b.h + 2 * s, 0, 1);
-        auto inner = detail::roundedOutline(b.x + s, b.y + s, std::max(0.0f, b.w - 2 * s), std::max(0.0f, b.h - 2 * s), 0, 1);
+        auto inner =
+            detail::roundedOutline(b.x + s, b.y + s, std::max(0.0f, b.w - 2 * s), std::max(0.0f, b.h - 2 * s), 0, 1);
         ctx.fillRing(world, outer, inner, stroke_, alpha);
     }
 }

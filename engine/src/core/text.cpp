@@ -63,7 +63,8 @@ TextSystem::TextSystem(std::filesystem::path resourceDir, const std::map<std::st
     : resourceDir_(std::move(resourceDir)), pixelScale_(pixelScale > 0 ? pixelScale : 1) {
     ttfOk_ = TTF_Init() == 0;
     std::string fallbackFile;
-    for (const auto& [name, file] : kBuiltInFonts) map_[normalise(name)] = file;
+    for (const auto& [name, file] : kBuiltInFonts)
+        map_[normalise(name)] = file;
     for (const char* rel : {"fonts/fontmap.json", "fontmap.json"}) {
         std::ifstream in(resourceDir_ / rel);
         if (!in) continue;
@@ -72,7 +73,8 @@ TextSystem::TextSystem(std::filesystem::path resourceDir, const std::map<std::st
             // Either {"name": "file"} or {"fonts": {"name": {"file": ...}}, "fallback": {"file": ...}}.
             const auto& fonts = j.contains("fonts") && j["fonts"].is_object() ? j["fonts"] : j;
             for (auto& [k, v] : fonts.items()) {
-                if (v.is_string()) map_[normalise(k)] = v.get<std::string>();
+                if (v.is_string())
+                    map_[normalise(k)] = v.get<std::string>();
                 else if (v.is_object() && v.contains("file") && v["file"].is_string())
                     map_[normalise(k)] = v["file"].get<std::string>();
             }
@@ -84,7 +86,8 @@ TextSystem::TextSystem(std::filesystem::path resourceDir, const std::map<std::st
         }
         break;
     }
-    for (const auto& [name, file] : extra) map_[normalise(name)] = file;
+    for (const auto& [name, file] : extra)
+        map_[normalise(name)] = file;
     if (!fallbackFile.empty()) defaultFace_ = findFile(fallbackFile);
     for (const char* f : kDefaultFaces) {
         std::error_code ec;
@@ -99,7 +102,8 @@ TextSystem::~TextSystem() {
 }
 
 void TextSystem::dropFonts() {
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [k, f] : fonts_)
+        TTF_CloseFont(f);
     fonts_.clear();
 }
 

@@ -14,8 +14,7 @@
 namespace engine {
 
 namespace {
-template <class F>
-void guarded(const char* what, F&& f) {
+template <class F> void guarded(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -31,8 +30,8 @@ void guarded(const char* what, F&& f) {
 Timers::Timers(const Clock& clock) : clock_(clock), alive_(std::make_shared<bool>(true)) {}
 Timers::~Timers() = default;
 
-TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, int iterations,
-                                 Scope* owner) {
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void(const TimerEvent&)> fn, Scope& owner,
+                         int iterations) {
     if (delayMs < 0) delayMs = 0;
     if (iterations < 0) iterations = 1;
     std::uint64_t id = nextId_++;
@@ -42,17 +41,19 @@ TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void(const 
     t.iterations = iterations;
     t.fn = std::move(fn);
     timers_.emplace(id, std::move(t));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) cancel(TimerId{id});
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) cancel(TimerId{id});
+    });
     return TimerId{id};
 }
 
-TimerId Timers::performWithDelay(std::int64_t delayMs, std::function<void()> fn, int iterations, Scope* owner) {
-    return performWithDelay(
-        delayMs, [fn = std::move(fn)](const TimerEvent&) { if (fn) fn(); }, iterations, owner);
+TimerId Timers::schedule(std::int64_t delayMs, std::function<void()> fn, Scope& owner, int iterations) {
+    return schedule(
+        delayMs,
+        [fn = std::move(fn)](const TimerEvent&) {
+            if (fn) fn();
+        },
+        owner, iterations);
 }
 
 void Timers::cancel(TimerId id) { timers_.erase(id.value); }
@@ -98,7 +99,9 @@ void Timers::update() {
         } else {
             t.due += t.delay;
         }
-        guarded("timer", [&] { if (fn) fn(ev); });
+        guarded("timer", [&] {
+            if (fn) fn(ev);
+        });
     }
 }
 
@@ -114,11 +117,20 @@ float ease(Easing e, float t) {
     case Easing::outQuad: return t * (2 - t);
     case Easing::inOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
     case Easing::inCubic: return t * t * t;
-    case Easing::outCubic: { float u = t - 1; return u * u * u + 1; }
+    case Easing::outCubic: {
+        float u = t - 1;
+        return u * u * u + 1;
+    }
     case Easing::inOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
     case Easing::inQuart: return t * t * t * t;
-    case Easing::outQuart: { float u = t - 1; return 1 - u * u * u * u; }
-    case Easing::inOutQuart: { float u = t - 1; return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u; }
+    case Easing::outQuart: {
+        float u = t - 1;
+        return 1 - u * u * u * u;
+    }
+    case Easing::inOutQuart: {
+        float u = t - 1;
+        return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
+    }
     case Easing::inExpo: return std::pow(2.0f, 10 * (t - 1));
     case Easing::outExpo: return 1 - std::pow(2.0f, -10 * t);
     case Easing::inOutExpo:
@@ -161,16 +173,16 @@ const Prop kProps[] = {
 Transitions::Transitions(const Clock& clock) : clock_(clock), alive_(std::make_shared<bool>(true)) {}
 Transitions::~Transitions() = default;
 
-TransitionId Transitions::to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner) {
+TransitionId Transitions::to(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner) {
     return add(obj, std::move(p), false, owner);
 }
 
-TransitionId Transitions::from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope* owner) {
+TransitionId Transitions::from(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, Scope& owner) {
     return add(obj, std::move(p), true, owner);
 }
 
 TransitionId Transitions::add(const std::shared_ptr<DisplayObject>& obj, TransitionParams p, bool reverse,
-                              Scope* owner) {
+                              Scope& owner) {
     if (!obj) return TransitionId{};
     if (p.time < 0) p.time = 0;
     if (p.delay < 0) p.delay = 0;
@@ -185,11 +197,9 @@ TransitionId Transitions::add(const std::shared_ptr<DisplayObject>& obj, Transit
         }
     }
     items_.emplace(id, std::move(it));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
-            if (!w.expired()) cancel(TransitionId{id});
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) cancel(TransitionId{id});
+    });
     return TransitionId{id};
 }
 
@@ -207,7 +217,8 @@ void Transitions::update() {
     const std::int64_t now = clock_.now();
     std::vector<std::uint64_t> ids;
     ids.reserve(items_.size());
-    for (auto& kv : items_) ids.push_back(kv.first);
+    for (auto& kv : items_)
+        ids.push_back(kv.first);
     for (std::uint64_t id : ids) {
         auto found = items_.find(id);
         if (found == items_.end()) continue;

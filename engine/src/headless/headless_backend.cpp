@@ -6,7 +6,7 @@ namespace engine::detail {
 
 namespace {
 class HeadlessBackend final : public Backend {
-public:
+  public:
     HeadlessBackend(int w, int h) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -24,7 +24,7 @@ public:
         if (renderer_) SDL_RenderPresent(renderer_);
     }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

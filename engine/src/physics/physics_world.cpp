@@ -26,12 +26,9 @@ constexpr int kPositionIterations = 3;
 
 b2BodyType toB2(BodyType t) {
     switch (t) {
-    case BodyType::staticBody:
-        return b2_staticBody;
-    case BodyType::kinematicBody:
-        return b2_kinematicBody;
-    case BodyType::dynamicBody:
-        break;
+    case BodyType::staticBody: return b2_staticBody;
+    case BodyType::kinematicBody: return b2_kinematicBody;
+    case BodyType::dynamicBody: break;
     }
     return b2_dynamicBody;
 }
@@ -76,8 +73,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<std::uint32_t> freeSlots;
     std::unordered_map<const DisplayObject*, std::uint32_t> byObject;
     std::vector<Contact> contacts;
-    std::map<int, Listener> listeners; // id order = registration order
-    int nextListenerId = 1;
+    std::map<std::uint64_t, Listener> listeners; // id order = registration order
+    std::uint64_t nextListenerId = 1;
     bool recording = true; // off while a body is destroyed: its contacts end with it
     bool delivering = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -216,7 +213,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             }
         } reset{guard, &delivering};
 
-        std::vector<int> ids;
+        std::vector<std::uint64_t> ids;
         for (const Contact& c : batch) {
             auto a = objectOf(c.a, c.genA);
             auto b = objectOf(c.b, c.genB);
@@ -272,10 +269,9 @@ float PhysicsWorld::gravityY() const { return impl_->world->GetGravity().y; }
 
 bool PhysicsWorld::addBody(const std::shared_ptr<DisplayObject>& object, const BodyOptions& o) {
     if (!object || impl_->world->IsLocked()) return false;
-    bool sized = o.shape == BodyShape::circle ? positiveFinite(o.radius)
-                                              : positiveFinite(o.width) && positiveFinite(o.height);
-    if (!sized || !std::isfinite(object->x()) || !std::isfinite(object->y()) ||
-        !std::isfinite(object->rotation())) {
+    bool sized =
+        o.shape == BodyShape::circle ? positiveFinite(o.radius) : positiveFinite(o.width) && positiveFinite(o.height);
+    if (!sized || !std::isfinite(object->x()) || !std::isfinite(object->y()) || !std::isfinite(object->rotation())) {
         return false;
     }
     removeBody(*object);
@@ -341,31 +337,27 @@ bool PhysicsWorld::hasBody(const DisplayObject& object) const {
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->byObject.size(); }
 
-int PhysicsWorld::addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn,
-                                       Scope* owner) {
-    if (!object) return 0;
-    int id = impl_->nextListenerId++;
-    impl_->listeners[id] = Impl::Listener{true, object, std::move(fn)};
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(impl_->alive), this, id] {
-            if (!w.expired()) removeCollisionListener(id);
-        });
-    }
+ListenerId PhysicsWorld::addCollisionListener(const std::shared_ptr<DisplayObject>& object, CollisionListener fn,
+                                              Scope& owner) {
+    if (!object) return {};
+    const ListenerId id{impl_->nextListenerId++};
+    impl_->listeners[id.value] = Impl::Listener{true, object, std::move(fn)};
+    owner.onEnd([w = std::weak_ptr<bool>(impl_->alive), this, id] {
+        if (!w.expired()) removeCollisionListener(id);
+    });
     return id;
 }
 
-int PhysicsWorld::addCollisionListener(CollisionListener fn, Scope* owner) {
-    int id = impl_->nextListenerId++;
-    impl_->listeners[id] = Impl::Listener{false, {}, std::move(fn)};
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<bool>(impl_->alive), this, id] {
-            if (!w.expired()) removeCollisionListener(id);
-        });
-    }
+ListenerId PhysicsWorld::addCollisionListener(CollisionListener fn, Scope& owner) {
+    const ListenerId id{impl_->nextListenerId++};
+    impl_->listeners[id.value] = Impl::Listener{false, {}, std::move(fn)};
+    owner.onEnd([w = std::weak_ptr<bool>(impl_->alive), this, id] {
+        if (!w.expired()) removeCollisionListener(id);
+    });
     return id;
 }
 
-void PhysicsWorld::removeCollisionListener(int id) { impl_->listeners.erase(id); }
+void PhysicsWorld::removeCollisionListener(ListenerId id) { impl_->listeners.erase(id.value); }
 
 void PhysicsWorld::step() {
     if (!running_ || impl_->delivering) return;
@@ -379,7 +371,7 @@ void PhysicsWorld::step() {
     impl_->sweep();
 }
 
-int PhysicsWorld::hookInto(Engine& engine, Scope* owner) {
+ListenerId PhysicsWorld::hookInto(Engine& engine, Scope& owner) {
     return engine.addFrameHook(
         FramePhase::physics,
         [w = std::weak_ptr<bool>(impl_->alive), this] {

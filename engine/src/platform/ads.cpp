@@ -53,8 +53,8 @@ void DesktopRewardedVideo::init(const std::string& provider, const std::string& 
 
 void DesktopRewardedVideo::scheduleCache() {
     if (engine_.timers().active(cacheTimer_)) return;
-    cacheTimer_ = engine_.timers().performWithDelay(
-        options_.cacheDelayMs, [this] { makeAdReady(); }, 1, &scope_);
+    cacheTimer_ = engine_.timers().schedule(
+        options_.cacheDelayMs, [this] { makeAdReady(); }, scope_);
 }
 
 void DesktopRewardedVideo::show(const std::string&) {
@@ -66,13 +66,12 @@ void DesktopRewardedVideo::show(const std::string&) {
     cached_ = false;
     remaining_ = options_.videoSeconds;
     card_ = std::make_unique<detail::SandboxDialog>(
-        engine_,
-        detail::DialogSpec{"ad_video", "Video ad", rewardIn(remaining_), {{"Skip", "ad_skip_button", [this] {
-                                                                               answerAd(Answer::skip);
-                                                                           }}}});
+        engine_, detail::DialogSpec{"ad_video", "Video ad", rewardIn(remaining_), {{"Skip", "ad_skip_button", [this] {
+                                                                                        answerAd(Answer::skip);
+                                                                                    }}}});
     emit(adStart(false));
-    countdown_ = engine_.timers().performWithDelay(
-        1000, [this] { tick(); }, options_.videoSeconds, &scope_);
+    countdown_ = engine_.timers().schedule(
+        1000, [this] { tick(); }, scope_, options_.videoSeconds);
 }
 
 void DesktopRewardedVideo::tick() {

@@ -10,10 +10,11 @@
 namespace engine::detail {
 
 EventPump::EventPump(Engine& engine) : engine_(engine) {
-    hook_ = engine_.addFrameHook(FramePhase::input, [this] { run(); });
+    engine_.addFrameHook(
+        FramePhase::input, [this] { run(); }, scope_);
 }
 
-EventPump::~EventPump() { engine_.removeFrameHook(hook_); }
+EventPump::~EventPump() { scope_.end(); }
 
 void EventPump::post(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
 

@@ -37,8 +37,7 @@ std::optional<nlohmann::json> decodeJson(const std::string& text) {
     return j;
 }
 
-FacebookLoginEvent loginEventFor(FacebookControl::LoginAnswer answer, const std::string& token,
-                                 std::int64_t expiry) {
+FacebookLoginEvent loginEventFor(FacebookControl::LoginAnswer answer, const std::string& token, std::int64_t expiry) {
     FacebookLoginEvent ev;
     switch (answer) {
     case FacebookControl::LoginAnswer::login:
@@ -46,9 +45,7 @@ FacebookLoginEvent loginEventFor(FacebookControl::LoginAnswer answer, const std:
         ev.token = token;
         ev.expiry = expiry;
         break;
-    case FacebookControl::LoginAnswer::cancel:
-        ev.phase = FacebookLoginEvent::Phase::loginCancelled;
-        break;
+    case FacebookControl::LoginAnswer::cancel: ev.phase = FacebookLoginEvent::Phase::loginCancelled; break;
     case FacebookControl::LoginAnswer::fail:
         ev.phase = FacebookLoginEvent::Phase::loginFailed;
         ev.errorText = "the log-in failed";
@@ -68,8 +65,7 @@ bool isGraphPath(const std::string& path) {
     while (start <= path.size()) {
         auto end = path.find('/', start);
         if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0 || path.compare(start, end - start, ".") == 0)
-            return false;
+        if (path.compare(start, end - start, "..") == 0 || path.compare(start, end - start, ".") == 0) return false;
         start = end + 1;
     }
     return true;
@@ -91,12 +87,11 @@ void DesktopFacebook::login(const std::string&, std::vector<std::string>, const 
     if (loginDialog_) return; // the open dialog now answers the new listener
     using LA = LoginAnswer;
     loginDialog_ = std::make_unique<detail::SandboxDialog>(
-        engine_,
-        detail::DialogSpec{"facebook_login",
-                           "Facebook",
-                           "Log in as " + options_.profileName,
-                           {{"Cancel", "facebook_cancel_button", [this] { answerLogin(LA::cancel); }},
-                            {"Log in", "facebook_login_button", [this] { answerLogin(LA::login); }}}});
+        engine_, detail::DialogSpec{"facebook_login",
+                                    "Facebook",
+                                    "Log in as " + options_.profileName,
+                                    {{"Cancel", "facebook_cancel_button", [this] { answerLogin(LA::cancel); }},
+                                     {"Log in", "facebook_login_button", [this] { answerLogin(LA::login); }}}});
 }
 
 bool DesktopFacebook::answerLogin(LoginAnswer answer) {
@@ -105,8 +100,7 @@ bool DesktopFacebook::answerLogin(LoginAnswer answer) {
     std::int64_t expiry = 0;
     if (answer == LoginAnswer::login) {
         token_ = crypto::toHex(crypto::randomBytes(24));
-        expiry = static_cast<std::int64_t>(std::floor(engine_.clock().wallSeconds())) +
-                 options_.tokenLifetimeSeconds;
+        expiry = static_cast<std::int64_t>(std::floor(engine_.clock().wallSeconds())) + options_.tokenLifetimeSeconds;
     }
     auto ev = loginEventFor(answer, token_, expiry);
     pump_.post([listener = listener_, ev] {
@@ -199,8 +193,8 @@ bool FakeFacebook::answerLogin(LoginAnswer answer) {
     return true;
 }
 
-void FakeFacebook::request(const std::string& path, const std::string& method, GraphParams params,
-                           const Scope& owner, GraphCallback done) {
+void FakeFacebook::request(const std::string& path, const std::string& method, GraphParams params, const Scope& owner,
+                           GraphCallback done) {
     graphCalls_.push_back({path, method.empty() ? "GET" : method, std::move(params), token_});
     auto bound = owner.bind<const GraphReply&>(std::move(done));
     if (!isGraphPath(path)) {
@@ -243,8 +237,7 @@ void FakeFacebook::showFeedDialog(FeedDialogParams params, const Scope& owner, F
 }
 
 bool FakeFacebook::answerDialog(bool share) {
-    return answerDialogWith(share ? std::optional<std::string>("fbconnect://success?post_id=fake_post")
-                                  : std::nullopt);
+    return answerDialogWith(share ? std::optional<std::string>("fbconnect://success?post_id=fake_post") : std::nullopt);
 }
 
 bool FakeFacebook::answerDialogWith(std::optional<std::string> url) {

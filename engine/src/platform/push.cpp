@@ -49,8 +49,7 @@ void BasicPush::flush() {
     }
 }
 
-DesktopPush::DesktopPush(Engine& engine, Folder documents)
-    : BasicPush(engine), documents_(std::move(documents)) {}
+DesktopPush::DesktopPush(Engine& engine, Folder documents) : BasicPush(engine), documents_(std::move(documents)) {}
 
 void DesktopPush::registerForNotifications(PushRegistration) {
     registered_ = true;

@@ -14,39 +14,39 @@ constexpr float kButtonH = 40;
 } // namespace
 
 SandboxDialog::SandboxDialog(Engine& engine, DialogSpec spec) : engine_(engine), spec_(std::move(spec)) {
-    const float w = engine_.contentWidth(), h = engine_.contentHeight();
+    const float w = engine_.viewWidth(), h = engine_.viewHeight();
     // A platform's sheet: above the app's activity indicator and alerts.
     root_ = std::make_shared<SystemSheet>();
     engine_.topLayer().insert(root_);
     root_->setName(spec_.name);
 
-    auto veil = newRect(root_.get(), w / 2, h / 2, w, h);
-    veil->setFillColor(0, 0, 0, 0.55f);
+    auto veil = addRect(root_.get(), w / 2, h / 2, w, h);
+    veil->setFill(0, 0, 0, 0.55f);
     veil->setName(spec_.name + "_veil");
     // The veil takes every touch that misses the panel: nothing beneath reacts.
-    veil->addTouchListener([](const TouchEvent&) { return true; }, &scope_);
+    veil->addTouchListener([](const TouchEvent&) { return true; }, scope_);
 
     panelW_ = w * 0.86f;
     panelH_ = kPanelH;
-    auto panel = newRoundedRect(root_.get(), w / 2, h / 2, panelW_, panelH_, 12);
-    panel->setFillColor(Color{0.97f, 0.97f, 0.98f, 1});
+    auto panel = addRoundedRect(root_.get(), w / 2, h / 2, panelW_, panelH_, 12);
+    panel->setFill(Color{0.97f, 0.97f, 0.98f, 1});
 
     TextOptions title;
     title.text = spec_.title;
     title.size = 18;
     title.align = TextAlign::center;
-    auto t = engine_.newText(root_.get(), title, w / 2, h / 2 - panelH_ / 2 + 26);
-    t->setFillColor(kInk);
+    auto t = engine_.addText(root_.get(), title, w / 2, h / 2 - panelH_ / 2 + 26);
+    t->setFill(kInk);
 
     TextOptions msg;
     msg.text = spec_.message;
     msg.size = 14;
     msg.wrapWidth = panelW_ - 32;
     msg.align = TextAlign::center;
-    message_ = engine_.newText(root_.get(), msg, w / 2, h / 2 - 8);
-    message_->setFillColor(kInk);
+    message_ = engine_.addText(root_.get(), msg, w / 2, h / 2 - 8);
+    message_->setFill(kInk);
 
-    buttonRow_ = newGroup(root_.get());
+    buttonRow_ = addGroup(root_.get());
     buildButtons();
 }
 
@@ -60,12 +60,12 @@ void SandboxDialog::setMessage(std::string text) { message_->setText(std::move(t
 void SandboxDialog::setButtons(std::vector<DialogButton> buttons) {
     spec_.buttons = std::move(buttons);
     buttonRow_->removeSelf();
-    buttonRow_ = newGroup(root_.get());
+    buttonRow_ = addGroup(root_.get());
     buildButtons();
 }
 
 void SandboxDialog::buildButtons() {
-    const float w = engine_.contentWidth(), h = engine_.contentHeight();
+    const float w = engine_.viewWidth(), h = engine_.viewHeight();
     const std::size_t n = spec_.buttons.size();
     if (n == 0) return;
     const float gap = 14;
@@ -74,15 +74,15 @@ void SandboxDialog::buildButtons() {
     float x = (w - panelW_) / 2 + gap + bw / 2;
     for (std::size_t i = 0; i < n; ++i, x += bw + gap) {
         const DialogButton& b = spec_.buttons[i];
-        auto g = newGroup(buttonRow_.get());
+        auto g = addGroup(buttonRow_.get());
         g->setName(b.name);
-        auto face = newRoundedRect(g.get(), x, y, bw, kButtonH, 8);
-        face->setFillColor(i + 1 == n ? kPrimary : kSecondary);
+        auto face = addRoundedRect(g.get(), x, y, bw, kButtonH, 8);
+        face->setFill(i + 1 == n ? kPrimary : kSecondary);
         TextOptions label;
         label.text = b.label;
         label.size = 15;
         label.align = TextAlign::center;
-        engine_.newText(g.get(), label, x, y)->setFillColor(1, 1, 1);
+        engine_.addText(g.get(), label, x, y)->setFill(1, 1, 1);
 
         std::weak_ptr<Group> weak = g;
         auto press = b.onPress;
@@ -102,7 +102,7 @@ void SandboxDialog::buildButtons() {
                 }
                 return true;
             },
-            &scope_);
+            scope_);
     }
 }
 

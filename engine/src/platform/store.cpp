@@ -12,18 +12,12 @@ namespace engine {
 
 const char* transactionStateName(TransactionState s) {
     switch (s) {
-    case TransactionState::purchased:
-        return "purchased";
-    case TransactionState::cancelled:
-        return "cancelled";
-    case TransactionState::failed:
-        return "failed";
-    case TransactionState::restored:
-        return "restored";
-    case TransactionState::consumed:
-        return "consumed";
-    case TransactionState::refunded:
-        return "refunded";
+    case TransactionState::purchased: return "purchased";
+    case TransactionState::cancelled: return "cancelled";
+    case TransactionState::failed: return "failed";
+    case TransactionState::restored: return "restored";
+    case TransactionState::consumed: return "consumed";
+    case TransactionState::refunded: return "refunded";
     }
     return "failed";
 }
@@ -56,13 +50,11 @@ bool BasicStore::init(const std::string& storeName, const Scope& owner, Transact
 }
 
 const Product* BasicStore::findProduct(const std::string& id) const {
-    auto it = std::find_if(catalogue_.begin(), catalogue_.end(),
-                           [&](const Product& p) { return p.productId == id; });
+    auto it = std::find_if(catalogue_.begin(), catalogue_.end(), [&](const Product& p) { return p.productId == id; });
     return it == catalogue_.end() ? nullptr : &*it;
 }
 
-void BasicStore::loadProducts(std::vector<std::string> productIds, const Scope& owner,
-                              ProductsCallback done) {
+void BasicStore::loadProducts(std::vector<std::string> productIds, const Scope& owner, ProductsCallback done) {
     ProductsReply reply;
     for (const auto& id : productIds) {
         if (const Product* p = canLoadProducts() ? findProduct(id) : nullptr)
@@ -102,9 +94,7 @@ bool BasicStore::answerPurchase(Answer answer) {
         owned_.insert(product.productId);
         unfinished_.insert(t.identifier);
         break;
-    case Answer::cancel:
-        t.state = TransactionState::cancelled;
-        break;
+    case Answer::cancel: t.state = TransactionState::cancelled; break;
     case Answer::fail:
         t.state = TransactionState::failed;
         t.errorText = "the purchase failed";
@@ -129,9 +119,7 @@ void BasicStore::consumePurchase(std::vector<std::string> productIds) {
     }
 }
 
-void BasicStore::finishTransaction(const Transaction& transaction) {
-    unfinished_.erase(transaction.identifier);
-}
+void BasicStore::finishTransaction(const Transaction& transaction) { unfinished_.erase(transaction.identifier); }
 
 void BasicStore::deliver(Transaction transaction) {
     if (transaction.state == TransactionState::purchased || transaction.state == TransactionState::restored) {
@@ -152,12 +140,11 @@ DesktopStore::~DesktopStore() = default;
 
 void DesktopStore::presentPurchase(const Product& product) {
     dialog_ = std::make_unique<detail::SandboxDialog>(
-        engine_,
-        detail::DialogSpec{"store_purchase",
-                           "Store",
-                           "Buy " + product.title + " for $" + product.price + "?",
-                           {{"Cancel", "store_cancel_button", [this] { answerPurchase(Answer::cancel); }},
-                            {"Buy", "store_buy_button", [this] { answerPurchase(Answer::approve); }}}});
+        engine_, detail::DialogSpec{"store_purchase",
+                                    "Store",
+                                    "Buy " + product.title + " for $" + product.price + "?",
+                                    {{"Cancel", "store_cancel_button", [this] { answerPurchase(Answer::cancel); }},
+                                     {"Buy", "store_buy_button", [this] { answerPurchase(Answer::approve); }}}});
 }
 
 void DesktopStore::purchaseEnded() { dialog_.reset(); }

@@ -6,8 +6,6 @@
 
 #include "engine/log.hpp"
 
-#include <SDL.h>
-
 // Debian's cpp-httplib is a compiled library: its types must be seen with the options
 // it was built with.
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -128,11 +126,12 @@ struct DesktopWebPopup::Listener {
 
 DesktopWebPopup::DesktopWebPopup(Engine& engine, DesktopWebPopupOptions options)
     : engine_(engine), options_(std::move(options)), pump_(engine) {
-    hook_ = engine_.addFrameHook(FramePhase::input, [this] { poll(); });
+    engine_.addFrameHook(
+        FramePhase::input, [this] { poll(); }, hooks_);
 }
 
 DesktopWebPopup::~DesktopWebPopup() {
-    engine_.removeFrameHook(hook_);
+    hooks_.end();
     close();
 }
 
@@ -159,8 +158,8 @@ void DesktopWebPopup::show(const std::string& url, const Scope& owner, WebPopupL
     bool opened = true;
     if (options_.openBrowser)
         opened = options_.openBrowser(url);
-    else if (!engine_.headless())
-        opened = SDL_OpenURL(url.c_str()) == 0;
+    else
+        opened = engine_.openSystemUrl(url);
     if (!opened) fail("cannot open the system browser");
 }
 
@@ -199,8 +198,7 @@ bool DesktopWebPopup::gotoUrl(const std::string& url) {
     // As the listener would: the desktop sees only addresses beneath the callback.
     if (!matchesCallback(url, options_.callbackPrefix)) return true;
     pump_.post([this, url, listener = listener_, shown = showing_] {
-        if (open_ && shown == showing_ && listener)
-            listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
+        if (open_ && shown == showing_ && listener) listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
     });
     return true;
 }
@@ -231,8 +229,7 @@ bool FakeWebPopup::gotoUrl(const std::string& url) {
     if (!open_) return false;
     pump_.post([this, url, listener = listener_, shown = showing_] {
         // A pop-up closed (or shown anew) in the meantime reports nothing more.
-        if (open_ && shown == showing_ && listener)
-            listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
+        if (open_ && shown == showing_ && listener) listener(WebPopupEvent{WebPopupEvent::Type::urlRequest, url, ""});
     });
     return true;
 }

@@ -25,8 +25,7 @@ void logPhase(const Scene& s, const std::string& what) { logLine(s.id() + "-----
 } // namespace
 
 SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), root_(newGroup()), scenesLayer_(newGroup()), overlayLayer_(newGroup()),
-      inputBlock_(newGroup()) {
+    : engine_(engine), root_(addGroup()), scenesLayer_(addGroup()), overlayLayer_(addGroup()), inputBlock_(addGroup()) {
     root_->setName("scenes");
     scenesLayer_->setName("sceneViews");
     overlayLayer_->setName("overlayViews");
@@ -36,13 +35,14 @@ SceneManager::SceneManager(Engine& engine)
     // Empty and on the stage, so that as the modal blocker it takes every touch.
     root_->insert(inputBlock_);
     engine_.stage().insert(root_);
-    effectHook_ = engine_.addFrameHook(FramePhase::transitions, [this] { stepEffect(); });
-    sweepHook_ = engine_.addFrameHook(FramePhase::network, [this] { graveyard_.clear(); });
+    engine_.addFrameHook(
+        FramePhase::transitions, [this] { stepEffect(); }, hooks_);
+    engine_.addFrameHook(
+        FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
 }
 
 SceneManager::~SceneManager() {
-    engine_.removeFrameHook(effectHook_);
-    engine_.removeFrameHook(sweepHook_);
+    hooks_.end();
     queue_.clear();
     effect_.reset();
     ++handlerDepth_; // nothing asked for from here on runs
@@ -54,9 +54,7 @@ SceneManager::~SceneManager() {
     graveyard_.clear();
 }
 
-void SceneManager::registerScene(std::string id, Factory factory) {
-    factories_[std::move(id)] = std::move(factory);
-}
+void SceneManager::registerScene(std::string id, Factory factory) { factories_[std::move(id)] = std::move(factory); }
 
 bool SceneManager::hasScene(std::string_view id) const { return factories_.find(id) != factories_.end(); }
 
@@ -76,22 +74,22 @@ Scene* SceneManager::loadedScene(std::string_view id) const {
     return it == loaded_.end() ? nullptr : it->second.get();
 }
 
-void SceneManager::gotoScene(const std::string& id, SceneOptions options) {
+void SceneManager::changeScene(const std::string& id, SceneOptions options) {
     request(Op{OpKind::goTo, id, std::move(options)});
 }
 
-void SceneManager::showOverlay(const std::string& id, SceneOptions options) {
+void SceneManager::openOverlay(const std::string& id, SceneOptions options) {
     request(Op{OpKind::overlay, id, std::move(options)});
 }
 
-void SceneManager::hideOverlay(std::string effect, std::int64_t time) {
+void SceneManager::closeOverlay(std::string effect, std::int64_t time) {
     SceneOptions o;
     o.effect = std::move(effect);
     o.time = time;
     request(Op{OpKind::close, {}, std::move(o)});
 }
 
-void SceneManager::removeScene(const std::string& id) { request(Op{OpKind::remove, id, {}}); }
+void SceneManager::unloadScene(const std::string& id) { request(Op{OpKind::remove, id, {}}); }
 
 void SceneManager::request(Op op) {
     queue_.push_back(std::move(op));
@@ -113,28 +111,24 @@ void SceneManager::pump() {
 
 void SceneManager::run(Op& op) {
     switch (op.kind) {
-    case OpKind::goTo:
-        runGoto(op);
-        break;
-    case OpKind::overlay:
-        runOverlay(op);
-        break;
-    case OpKind::close:
-        runClose(op);
-        break;
-    case OpKind::remove:
-        runRemove(op);
-        break;
+    case OpKind::goTo: runGoto(op); break;
+    case OpKind::overlay: runOverlay(op); break;
+    case OpKind::close: runClose(op); break;
+    case OpKind::remove: runRemove(op); break;
     }
 }
 
-void SceneManager::call(Scene* s, void (Scene::*handler)(const SceneEvent&), const char* what,
-                        SceneEvent ev) {
+void SceneManager::call(Scene* s, void (Scene::*handler)(const SceneEvent&), const char* what, SceneEvent ev) {
     if (!s) return;
     if (s->overlay_) ev.parent = s->host();
     logPhase(*s, what);
     ++handlerDepth_;
     try {
+        const SceneHandler which = handler == &Scene::create ? SceneHandler::create
+                                   : handler == &Scene::show ? SceneHandler::show
+                                   : handler == &Scene::hide ? SceneHandler::hide
+                                                             : SceneHandler::destroy;
+        s->beforeHandler(which, ev);
         (s->*handler)(ev);
     } catch (const std::exception& e) {
         logLine("[scenes] " + s->id() + " " + what + " failed: " + e.what());
@@ -358,7 +352,7 @@ void SceneManager::startEffect(Effect e) {
 void SceneManager::applyEffect(double p) {
     if (!effect_) return;
     Effect& e = *effect_;
-    const float w = engine_.contentWidth();
+    const float w = engine_.viewWidth();
     auto a = [](const GroupPtr& g, double v) {
         if (g) g->setAlpha(static_cast<float>(v));
     };
@@ -379,11 +373,9 @@ void SceneManager::applyEffect(double p) {
         break;
     case EffectKind::fromRight:
         if (e.in) e.in->setX(static_cast<float>(w * (1 - p)));
-        if (e.out && e.overlayIn)
-            e.out->setX(static_cast<float>(w * p)); // a closing overlay leaves to the right
+        if (e.out && e.overlayIn) e.out->setX(static_cast<float>(w * p)); // a closing overlay leaves to the right
         break;
-    case EffectKind::none:
-        break;
+    case EffectKind::none: break;
     }
 }
 

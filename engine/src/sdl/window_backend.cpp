@@ -20,7 +20,7 @@ std::string keyName(SDL_Keycode k) {
 }
 
 class WindowBackend final : public Backend {
-public:
+  public:
     explicit WindowBackend(const EngineConfig& cfg) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logLine(std::string("[engine] no video: ") + SDL_GetError());
@@ -41,12 +41,15 @@ public:
             logLine(std::string("[engine] no window: ") + SDL_GetError());
             return;
         }
+        // Desktop SDL starts with text input on; it is on only while a field has the keyboard.
+        SDL_StopTextInput();
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     ~WindowBackend() override {
+        if (textInput_) SDL_StopTextInput();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -57,13 +60,45 @@ public:
 
     void pumpEvents(Engine& engine) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(engine, e);
+        while (SDL_PollEvent(&e))
+            handle(engine, e);
     }
     void present() override {
         if (renderer_) SDL_RenderPresent(renderer_);
     }
 
-private:
+    void setTextInput(bool on) override {
+        if (on == textInput_ || !window_) return;
+        textInput_ = on;
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    // Content units -> output pixels (letter-boxed) -> window points.
+    void setTextInputArea(Engine& engine, const Rect& c) override {
+        if (!window_) return;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        auto [ow, oh] = output();
+        if (ow <= 0 || oh <= 0) return;
+        const Viewport v = letterbox(ow, oh, engine.viewWidth(), engine.viewHeight());
+        const float kx = static_cast<float>(ww) / static_cast<float>(ow);
+        const float ky = static_cast<float>(wh) / static_cast<float>(oh);
+        SDL_Rect rect{static_cast<int>((v.offX + c.x * v.scale) * kx), static_cast<int>((v.offY + c.y * v.scale) * ky),
+                      std::max(1, static_cast<int>(c.w * v.scale * kx)),
+                      std::max(1, static_cast<int>(c.h * v.scale * ky))};
+        SDL_SetTextInputRect(&rect);
+    }
+
+    bool openUrl(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        logLine(std::string("[engine] the system could not open the address: ") + SDL_GetError());
+        return false;
+    }
+
+  private:
     std::pair<int, int> output() const {
         int w = 0, h = 0;
         if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h); // pixels, not window points
@@ -77,7 +112,7 @@ private:
         auto [ow, oh] = output();
         float px = static_cast<float>(wx) * static_cast<float>(ow) / static_cast<float>(std::max(1, ww));
         float py = static_cast<float>(wy) * static_cast<float>(oh) / static_cast<float>(std::max(1, wh));
-        Viewport v = letterbox(ow, oh, engine.contentWidth(), engine.contentHeight());
+        Viewport v = letterbox(ow, oh, engine.viewWidth(), engine.viewHeight());
         cx = (px - v.offX) / v.scale;
         cy = (py - v.offY) / v.scale;
     }
@@ -119,9 +154,7 @@ private:
         case SDL_APP_WILLENTERBACKGROUND: // phones
             setSuspended(engine, true);
             break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            setSuspended(engine, false);
-            break;
+        case SDL_APP_DIDENTERFOREGROUND: setSuspended(engine, false); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 setSuspended(engine, e.window.event == SDL_WINDOWEVENT_MINIMIZED);
@@ -132,11 +165,12 @@ private:
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (e.key.repeat) break;
             PlatformEvent ev;
             ev.type = PlatformEvent::Type::key;
             ev.name = keyName(e.key.keysym.sym);
             ev.phase = e.type == SDL_KEYDOWN ? "down" : "up";
+            // A held editing key repeats, as in any text field; other keys act once.
+            if (e.key.repeat && !(e.type == SDL_KEYDOWN && repeats(ev.name))) break;
             engine.injectPlatformEvent(ev);
             break;
         }
@@ -147,13 +181,36 @@ private:
             engine.injectPlatformEvent(ev);
             break;
         }
+        case SDL_TEXTEDITING: {
+            PlatformEvent ev;
+            ev.type = PlatformEvent::Type::textEditing;
+            ev.text = e.edit.text;
+            // SDL counts the caret in characters; the fields work in bytes.
+            int chars = std::max(0, e.edit.start);
+            std::size_t i = 0;
+            while (i < ev.text.size() && chars > 0) {
+                ++i;
+                while (i < ev.text.size() && (static_cast<unsigned char>(ev.text[i]) & 0xC0) == 0x80)
+                    ++i;
+                --chars;
+            }
+            ev.cursor = static_cast<int>(i);
+            engine.injectPlatformEvent(ev);
+            break;
+        }
         default: break;
         }
+    }
+
+    static bool repeats(const std::string& key) {
+        return key == "backspace" || key == "delete" || key == "left" || key == "right" || key == "home" ||
+               key == "end";
     }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool videoUp_ = false;
+    bool textInput_ = false;
     bool mouseDown_ = false;
     bool suspended_ = false;
 };

@@ -24,9 +24,7 @@ constexpr char kHexLower[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool isAlnum(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 void appendPercent(std::string& out, unsigned char c) {
     out += '%';
@@ -224,7 +222,8 @@ std::string randomBytes(std::size_t n) {
     if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(n)) != 1) {
         // The system entropy source, should OpenSSL's generator ever fail to seed.
         std::random_device rd;
-        for (auto& ch : out) ch = static_cast<char>(rd() & 0xFF);
+        for (auto& ch : out)
+            ch = static_cast<char>(rd() & 0xFF);
     }
     return out;
 }

@@ -27,7 +27,8 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
         s.remove_suffix(1);
     }
@@ -95,11 +96,12 @@ bool hasHeader(const Headers& h, std::string_view name) {
 }
 
 class CurlTransport final : public Transport {
-public:
+  public:
     CurlTransport() : multi_(curl_multi_init()) {}
 
     ~CurlTransport() override {
-        for (auto& [easy, t] : transfers_) curl_multi_remove_handle(multi_, easy);
+        for (auto& [easy, t] : transfers_)
+            curl_multi_remove_handle(multi_, easy);
         transfers_.clear();
         if (multi_) curl_multi_cleanup(multi_);
     }
@@ -121,7 +123,8 @@ public:
     }
 
     void poll() override {
-        for (auto& f : failed_) ready_.push_back(std::move(f));
+        for (auto& f : failed_)
+            ready_.push_back(std::move(f));
         failed_.clear();
         if (!transfers_.empty()) {
             int running = 0;
@@ -151,7 +154,7 @@ public:
 
     std::size_t pending() const override { return transfers_.size() + ready_.size() + failed_.size(); }
 
-private:
+  private:
     // A transfer that could not start still completes from a later poll.
     void fail(HttpCallback done, std::string why) {
         failed_.emplace_back(std::move(done), transportFailure(std::move(why)));
@@ -192,9 +195,9 @@ private:
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
 
-        const bool sendsBody = req.method != "GET" && req.method != "HEAD" &&
-                               (req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
-                                !req.body.empty());
+        const bool sendsBody =
+            req.method != "GET" && req.method != "HEAD" &&
+            (req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || !req.body.empty());
         if (req.method == "GET") {
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         } else if (req.method == "HEAD") {

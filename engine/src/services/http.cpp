@@ -50,8 +50,8 @@ void Http::request(HttpRequest req, const Scope& owner, HttpCallback done) {
     transport_->start(std::move(req), std::move(bound));
 }
 
-void Http::download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits,
-                    const Scope& owner, HttpCallback done) {
+void Http::download(std::string url, const Folder& folder, std::string_view name, HttpLimits limits, const Scope& owner,
+                    HttpCallback done) {
     const auto target = isSafeName(name) && folder.writable() ? folder.pathOf(name) : std::filesystem::path();
     if (target.empty()) {
         auto bound = owner.bind(std::move(done));
@@ -70,7 +70,8 @@ void Http::download(std::string url, const Folder& folder, std::string_view name
 void Http::poll() {
     // Failures queued by callbacks run now go out on the next poll, as a transport's
     // would; should a completion throw, the rest stay queued for the next poll.
-    for (auto& fn : failQueue_) due_.push_back(std::move(fn));
+    for (auto& fn : failQueue_)
+        due_.push_back(std::move(fn));
     failQueue_.clear();
     while (!due_.empty()) {
         auto fn = std::move(due_.front());

@@ -30,7 +30,7 @@ void ScriptedTransport::assign(InFlight& f, ScriptedReply reply) {
 }
 
 void ScriptedTransport::start(HttpRequest request, HttpCallback done) {
-    RecordedRequest rec{request.method, request.url,     request.headers,   request.body,
+    RecordedRequest rec{request.method, request.url,      request.headers,   request.body,
                         request.limits, request.keepBody, request.downloadTo};
     InFlight f;
     f.index = recordBase_ + requests_.size();

@@ -22,18 +22,16 @@ bool isDeviceId(std::string_view s) {
 }
 
 std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
     return s;
 }
 
 } // namespace
 
 SystemInfo::SystemInfo(Folder documents, std::string appVersion, std::int64_t androidVersionCode)
-    : documents_(std::move(documents)),
-      nativePlatform_(SDL_GetPlatform()),
-      platformName_(nativePlatform_),
-      appVersion_(std::move(appVersion)),
-      androidVersionCode_(androidVersionCode) {
+    : documents_(std::move(documents)), nativePlatform_(SDL_GetPlatform()), platformName_(nativePlatform_),
+      appVersion_(std::move(appVersion)), androidVersionCode_(androidVersionCode) {
     struct utsname u {};
     if (::uname(&u) == 0) {
         platformVersion_ = u.release;
@@ -45,9 +43,7 @@ SystemInfo::SystemInfo(Folder documents, std::string appVersion, std::int64_t an
     }
 }
 
-void SystemInfo::setPlatformName(std::string name) {
-    platformName_ = name.empty() ? nativePlatform_ : std::move(name);
-}
+void SystemInfo::setPlatformName(std::string name) { platformName_ = name.empty() ? nativePlatform_ : std::move(name); }
 
 const std::string& SystemInfo::deviceId() {
     if (deviceId_) return *deviceId_;
@@ -80,8 +76,6 @@ std::optional<double> SystemInfo::displayDpi() {
     return static_cast<double>(h);
 }
 
-double SystemInfo::processorClock() const {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+double SystemInfo::processorClock() const { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 } // namespace engine

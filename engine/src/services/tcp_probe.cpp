@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 #include <curl/curl.h>
 
 #include <deque>
@@ -35,7 +34,8 @@ struct TcpProbe::Impl {
     std::vector<Callback> failed; // refused at start; reported on the next poll
 
     ~Impl() {
-        for (auto& [easy, p] : probes) curl_multi_remove_handle(multi, easy);
+        for (auto& [easy, p] : probes)
+            curl_multi_remove_handle(multi, easy);
         probes.clear();
         if (multi) curl_multi_cleanup(multi);
     }
@@ -62,7 +62,8 @@ struct TcpProbe::Impl {
     }
 
     void poll() {
-        for (auto& done : failed) ready.emplace_back(std::move(done), std::nullopt);
+        for (auto& done : failed)
+            ready.emplace_back(std::move(done), std::nullopt);
         failed.clear();
         if (!probes.empty()) {
             int running = 0;
@@ -120,9 +121,7 @@ void TcpProbe::connect(std::string host, int port, long timeoutMs, const Scope& 
 
 void TcpProbe::poll() { impl_->poll(); }
 
-std::size_t TcpProbe::pending() const {
-    return impl_->probes.size() + impl_->ready.size() + impl_->failed.size();
-}
+std::size_t TcpProbe::pending() const { return impl_->probes.size() + impl_->ready.size() + impl_->failed.size(); }
 
 int freeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

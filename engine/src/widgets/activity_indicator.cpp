@@ -4,19 +4,19 @@
 namespace engine {
 
 ActivityIndicator::ActivityIndicator(Engine& engine, Group& layer) {
-    const float w = engine.contentWidth(), h = engine.contentHeight();
-    view_ = newGroup(&layer);
+    const float w = engine.viewWidth(), h = engine.viewHeight();
+    view_ = addGroup(&layer);
     view_->setName("activityIndicator");
-    auto veil = newRect(view_.get(), w / 2, h / 2, w, h);
-    veil->setFillColor(0, 0, 0, 0);
+    auto veil = addRect(view_.get(), w / 2, h / 2, w, h);
+    veil->setFill(0, 0, 0, 0);
     veil->setHitTestable(true);
     veil->setName("activityIndicator_veil");
-    veil->addTouchListener([](const TouchEvent&) { return true; });
-    auto box = newRoundedRect(view_.get(), w / 2, h / 2, 84, 84, 12);
-    box->setFillColor(0, 0, 0, 0.65f);
+    veil->addTouchListener([](const TouchEvent&) { return true; }, scope_);
+    auto box = addRoundedRect(view_.get(), w / 2, h / 2, 84, 84, 12);
+    box->setFill(0.1f, 0.11f, 0.14f, 0.96f); // nearly opaque: what lies beneath must not read through
     SpinnerOptions s;
     s.width = s.height = 56;
-    spinner_ = newSpinner(engine, view_.get(), s, w / 2, h / 2);
+    spinner_ = addSpinner(engine, view_.get(), s, w / 2, h / 2);
     view_->setVisible(false);
 }
 

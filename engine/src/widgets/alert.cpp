@@ -32,8 +32,10 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
     std::uint64_t nextId = 1;
     GroupPtr view;
     AlertId shown;
-    int backListener = 0;
-    std::vector<int> hooks; // keep the back key's blocker ahead of listeners added later
+    // What the alert up registers ends with it; the back key's blocker has a scope of its
+    // own, renewed with each registration (kept ahead of listeners added later).
+    std::unique_ptr<Scope> shownScope;
+    std::unique_ptr<Scope> backScope;
 
     Entry* find(AlertId id) {
         for (auto& e : queue) {
@@ -45,18 +47,16 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
         if (view) view->removeSelf();
         view.reset();
         shown = AlertId{};
-        if (backListener) engine.removePlatformListener(backListener);
-        backListener = 0;
-        for (int h : hooks) engine.removeFrameHook(h);
-        hooks.clear();
+        backScope.reset();
+        shownScope.reset();
     }
     // The newest platform listener hears a key first: register the blocker again so a
     // scene entered beneath the alert does not get the back key.
     void blockBack() {
-        if (backListener) engine.removePlatformListener(backListener);
-        backListener = engine.addPlatformListener([](const PlatformEvent& ev) {
-            return ev.type == PlatformEvent::Type::key && ev.name == "back";
-        });
+        backScope = std::make_unique<Scope>();
+        engine.addPlatformListener(
+            [](const PlatformEvent& ev) { return ev.type == PlatformEvent::Type::key && ev.name == "back"; },
+            *backScope);
     }
     void finish(AlertId id, int index, bool cancelled, bool callBack) {
         auto it = std::find_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.info.id == id; });
@@ -93,13 +93,14 @@ struct Alerts::State : std::enable_shared_from_this<Alerts::State> {
 void Alerts::State::build(const AlertInfo& info) {
     teardown();
     shown = info.id;
-    const float w = engine.contentWidth(), h = engine.contentHeight();
-    view = newGroup(&layer);
+    shownScope = std::make_unique<Scope>();
+    const float w = engine.viewWidth(), h = engine.viewHeight();
+    view = addGroup(&layer);
     view->setName("alert");
-    auto veil = newRect(view.get(), w / 2, h / 2, w, h);
-    veil->setFillColor(0, 0, 0, 0.4f);
+    auto veil = addRect(view.get(), w / 2, h / 2, w, h);
+    veil->setFill(0, 0, 0, 0.4f);
     veil->setName("alert_veil");
-    veil->addTouchListener([](const TouchEvent&) { return true; }); // modal: nothing beneath reacts
+    veil->addTouchListener([](const TouchEvent&) { return true; }, *shownScope); // modal: nothing beneath reacts
 
     TextOptions title;
     title.text = info.title;
@@ -111,8 +112,8 @@ void Alerts::State::build(const AlertInfo& info) {
     body.size = 13;
     body.wrapWidth = kPanelW - 32;
     body.align = TextAlign::center;
-    auto titleText = engine.newText(nullptr, title);
-    auto bodyText = engine.newText(nullptr, body);
+    auto titleText = engine.addText(nullptr, title);
+    auto bodyText = engine.addText(nullptr, body);
     const float titleH = info.title.empty() ? 0 : titleText->height();
     const float bodyH = info.text.empty() ? 0 : bodyText->height();
     const std::size_t n = info.buttons.size();
@@ -121,19 +122,19 @@ void Alerts::State::build(const AlertInfo& info) {
     const float panelH = textH + buttonsH;
     const float top = (h - panelH) / 2, left = (w - kPanelW) / 2;
 
-    auto panel = newRoundedRect(view.get(), w / 2, h / 2, kPanelW, panelH, 14);
-    panel->setFillColor(kPanel);
+    auto panel = addRoundedRect(view.get(), w / 2, h / 2, kPanelW, panelH, 14);
+    panel->setFill(kPanel);
     if (titleH > 0) {
         view->insert(titleText);
         titleText->setPosition(w / 2, top + 20 + titleH / 2);
-        titleText->setFillColor(kInk);
+        titleText->setFill(kInk);
     }
     if (bodyH > 0) {
         view->insert(bodyText);
         bodyText->setPosition(w / 2, top + textH - 20 - bodyH / 2);
-        bodyText->setFillColor(kInk);
+        bodyText->setFill(kInk);
     }
-    newRect(view.get(), w / 2, top + textH, kPanelW, 1)->setFillColor(kDivider);
+    addRect(view.get(), w / 2, top + textH, kPanelW, 1)->setFill(kDivider);
 
     std::weak_ptr<State> weak = weak_from_this();
     for (std::size_t i = 0; i < n; ++i) {
@@ -141,53 +142,58 @@ void Alerts::State::build(const AlertInfo& info) {
         const float bw = n == 2 ? kPanelW / 2 : kPanelW;
         const float bx = n == 2 ? left + bw * (static_cast<float>(i) + 0.5f) : w / 2;
         const float by = top + textH + (n == 3 ? kButtonH * (static_cast<float>(i) + 0.5f) : kButtonH / 2);
-        auto g = newGroup(view.get());
+        auto g = addGroup(view.get());
         g->setName("alert_button_" + std::to_string(i + 1));
-        auto face = newRect(g.get(), bx, by, bw, kButtonH);
-        face->setFillColor(kClear);
+        auto face = addRect(g.get(), bx, by, bw, kButtonH);
+        face->setFill(kClear);
         TextOptions label;
         label.text = info.buttons[i];
         label.size = 16;
         label.align = TextAlign::center;
-        engine.newText(g.get(), label, bx, by)->setFillColor(kAction);
-        if (n == 2 && i == 1) newRect(view.get(), left + bw, by, 1, kButtonH)->setFillColor(kDivider);
-        if (n == 3 && i > 0) newRect(view.get(), w / 2, by - kButtonH / 2, kPanelW, 1)->setFillColor(kDivider);
+        engine.addText(g.get(), label, bx, by)->setFill(kAction);
+        if (n == 2 && i == 1) addRect(view.get(), left + bw, by, 1, kButtonH)->setFill(kDivider);
+        if (n == 3 && i > 0) addRect(view.get(), w / 2, by - kButtonH / 2, kPanelW, 1)->setFill(kDivider);
         const AlertId id = info.id;
         const int index = static_cast<int>(i) + 1;
         std::weak_ptr<RectShape> faceWeak = face;
         std::weak_ptr<Group> gWeak = g;
-        g->addTouchListener([weak, id, index, faceWeak, gWeak](const TouchEvent& ev) {
-            auto st = weak.lock();
-            auto self = gWeak.lock();
-            auto f = faceWeak.lock();
-            if (!st || !self || !f) return true;
-            const bool over = f->containsContentPoint(ev.x, ev.y);
-            switch (ev.phase) {
-            case TouchPhase::began:
-                st->engine.setFocus(self, ev.id);
-                f->setFillColor(kPressed);
-                break;
-            case TouchPhase::moved: f->setFillColor(over ? kPressed : kClear); break;
-            case TouchPhase::ended:
-                st->engine.setFocus(nullptr, ev.id);
-                f->setFillColor(kClear);
-                if (over) st->finish(id, index, false, true);
-                break;
-            case TouchPhase::cancelled:
-                st->engine.setFocus(nullptr, ev.id);
-                f->setFillColor(kClear);
-                break;
-            }
-            return true;
-        });
+        g->addTouchListener(
+            [weak, id, index, faceWeak, gWeak](const TouchEvent& ev) {
+                auto st = weak.lock();
+                auto self = gWeak.lock();
+                auto f = faceWeak.lock();
+                if (!st || !self || !f) return true;
+                const bool over = f->containsContentPoint(ev.x, ev.y);
+                switch (ev.phase) {
+                case TouchPhase::began:
+                    st->engine.setFocus(self, ev.id);
+                    f->setFill(kPressed);
+                    break;
+                case TouchPhase::moved: f->setFill(over ? kPressed : kClear); break;
+                case TouchPhase::ended:
+                    st->engine.setFocus(nullptr, ev.id);
+                    f->setFill(kClear);
+                    if (over) st->finish(id, index, false, true);
+                    break;
+                case TouchPhase::cancelled:
+                    st->engine.setFocus(nullptr, ev.id);
+                    f->setFill(kClear);
+                    break;
+                }
+                return true;
+            },
+            *shownScope);
     }
     // The back key does not dismiss an alert, and nothing beneath it sees the key while it
     // is up: renewed before each frame's events and after each frame's app code.
     blockBack();
-    for (FramePhase p : {FramePhase::network, FramePhase::enterFrame}) {
-        hooks.push_back(engine.addFrameHook(p, [weak] {
-            if (auto st = weak.lock(); st && st->backListener) st->blockBack();
-        }));
+    for (FramePhase p : {FramePhase::network, FramePhase::frameListeners}) {
+        engine.addFrameHook(
+            p,
+            [weak] {
+                if (auto st = weak.lock(); st && st->backScope) st->blockBack();
+            },
+            *shownScope);
     }
 }
 
@@ -196,7 +202,7 @@ Alerts::Alerts(Engine& engine, Group& layer) : st_(std::make_shared<State>(engin
 Alerts::~Alerts() { st_->teardown(); }
 
 AlertId Alerts::show(std::string title, std::string text, std::vector<std::string> buttons,
-                     std::function<void(const AlertEvent&)> onComplete, Scope* owner) {
+                     std::function<void(const AlertEvent&)> onComplete, Scope& owner) {
     if (buttons.empty()) buttons.push_back("OK");
     if (buttons.size() > 3) buttons.resize(3);
     State::Entry e;
@@ -207,11 +213,9 @@ AlertId Alerts::show(std::string title, std::string text, std::vector<std::strin
     e.onComplete = std::move(onComplete);
     const AlertId id = e.info.id;
     st_->queue.push_back(std::move(e));
-    if (owner) {
-        owner->onEnd([w = std::weak_ptr<State>(st_), id] {
-            if (auto st = w.lock()) st->finish(id, 0, true, false);
-        });
-    }
+    owner.onEnd([w = std::weak_ptr<State>(st_), id] {
+        if (auto st = w.lock()) st->finish(id, 0, true, false);
+    });
     st_->showNext();
     return id;
 }

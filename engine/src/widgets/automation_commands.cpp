@@ -19,7 +19,8 @@ std::optional<std::string> atLeast(const CommandArgs& a, std::size_t n) {
 
 std::string describeAlert(const AlertInfo& a) {
     std::string s = quoted(a.title) + " with";
-    for (const auto& b : a.buttons) s += " " + quoted(b);
+    for (const auto& b : a.buttons)
+        s += " " + quoted(b);
     return s;
 }
 
@@ -47,7 +48,8 @@ void registerWidgetCommands(Automation& au, SystemUi& ui) {
             // One "editing" event per character, as typing gives.
             for (std::size_t i = 0; i < text.size();) {
                 std::size_t j = i + 1;
-                while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) ++j;
+                while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80)
+                    ++j;
                 TextField* now = u->keyboardFocus();
                 if (!now) break; // a listener took the keyboard away
                 now->insertText(text.substr(i, j - i));

@@ -12,13 +12,13 @@ Color times(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g,
 
 Button::Button(Engine& engine, ButtonOptions opts) : engine_(engine), opts_(std::move(opts)), enabled_(opts_.enabled) {
     if (!opts_.defaultFile.empty()) {
-        normal_ = engine_.newImage(this, opts_.defaultFile, opts_.width, opts_.height, opts_.base);
+        normal_ = engine_.addImage(this, opts_.defaultFile, opts_.width, opts_.height, opts_.base);
         if (normal_ && !opts_.overFile.empty())
-            over_ = engine_.newImage(this, opts_.overFile, opts_.width, opts_.height, opts_.base);
+            over_ = engine_.addImage(this, opts_.overFile, opts_.width, opts_.height, opts_.base);
         pictures_ = normal_ && over_;
         if (normal_ && !over_) { // no pressed picture: the normal one, darkened
-            over_ = engine_.newImage(this, opts_.defaultFile, opts_.width, opts_.height, opts_.base);
-            if (over_) static_cast<Paintable*>(over_.get())->setFillColor(0.7f, 0.7f, 0.7f);
+            over_ = engine_.addImage(this, opts_.defaultFile, opts_.width, opts_.height, opts_.base);
+            if (over_) static_cast<Paintable*>(over_.get())->setFill(0.7f, 0.7f, 0.7f);
         }
     }
     if (!normal_) { // no picture (or a missing one): drawn
@@ -32,10 +32,10 @@ Button::Button(Engine& engine, ButtonOptions opts) : engine_(engine), opts_(std:
         t.font = opts_.font;
         t.size = opts_.fontSize;
         t.align = TextAlign::center;
-        label_ = engine_.newText(this, t, opts_.labelXOffset, opts_.labelYOffset);
-        label_->setFillColor(opts_.labelColorDefault);
+        label_ = engine_.addText(this, t, opts_.labelXOffset, opts_.labelYOffset);
+        label_->setFill(opts_.labelColorDefault);
     }
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     setFillTint(tint_);
 }
 
@@ -43,11 +43,11 @@ DisplayPtr Button::makeLook(bool over) {
     std::shared_ptr<Shape> s;
     const float w = opts_.width, h = opts_.height;
     switch (opts_.shape) {
-    case ButtonShape::rect: s = newRect(this, 0, 0, w, h); break;
-    case ButtonShape::roundedRect: s = newRoundedRect(this, 0, 0, w, h, opts_.cornerRadius); break;
-    case ButtonShape::circle: s = newCircle(this, 0, 0, std::min(w, h) / 2); break;
+    case ButtonShape::rect: s = addRect(this, 0, 0, w, h); break;
+    case ButtonShape::roundedRect: s = addRoundedRect(this, 0, 0, w, h, opts_.cornerRadius); break;
+    case ButtonShape::circle: s = addCircle(this, 0, 0, std::min(w, h) / 2); break;
     }
-    s->setFillColor(over ? opts_.fillOver : opts_.fillDefault);
+    s->setFill(over ? opts_.fillOver : opts_.fillDefault);
     s->setStrokeColor(over ? opts_.strokeOver : opts_.strokeDefault);
     s->setStrokeWidth(opts_.strokeWidth);
     return s;
@@ -68,8 +68,8 @@ void Button::setLabel(std::string text) {
         t.font = opts_.font;
         t.size = opts_.fontSize;
         t.align = TextAlign::center;
-        label_ = engine_.newText(this, t, opts_.labelXOffset, opts_.labelYOffset);
-        label_->setFillColor(pressed_ ? opts_.labelColorOver : opts_.labelColorDefault);
+        label_ = engine_.addText(this, t, opts_.labelXOffset, opts_.labelYOffset);
+        label_->setFill(pressed_ ? opts_.labelColorOver : opts_.labelColorDefault);
     }
     label_->setText(std::move(text));
 }
@@ -82,9 +82,9 @@ void Button::setFillTint(Color tint) {
         if (o->kind() == Kind::image) {
             // A missing pressed picture is the normal one darkened.
             const bool darkened = over && !pictures_;
-            p->setFillColor(times(darkened ? Color{0.7f, 0.7f, 0.7f, 1} : Color{1, 1, 1, 1}, tint_));
+            p->setFill(times(darkened ? Color{0.7f, 0.7f, 0.7f, 1} : Color{1, 1, 1, 1}, tint_));
         } else {
-            p->setFillColor(times(over ? opts_.fillOver : opts_.fillDefault, tint_));
+            p->setFill(times(over ? opts_.fillOver : opts_.fillDefault, tint_));
         }
     };
     paint(normal_, false);
@@ -94,7 +94,7 @@ void Button::setFillTint(Color tint) {
 void Button::showPressed(bool on) {
     if (normal_) normal_->setVisible(!on || !over_);
     if (over_) over_->setVisible(on);
-    if (label_) label_->setFillColor(on ? opts_.labelColorOver : opts_.labelColorDefault);
+    if (label_) label_->setFill(on ? opts_.labelColorOver : opts_.labelColorDefault);
 }
 
 void Button::setEnabled(bool on) {
@@ -164,7 +164,7 @@ bool Button::onTouch(const TouchEvent& ev) {
     return true;
 }
 
-ButtonPtr newButton(Engine& engine, Group* parent, ButtonOptions opts, float x, float y) {
+ButtonPtr addButton(Engine& engine, Group* parent, ButtonOptions opts, float x, float y) {
     const std::string name = widgetName(parent, opts.id, opts.defaultFile, "button");
     auto b = std::make_shared<Button>(engine, std::move(opts));
     b->setName(name);

@@ -26,8 +26,10 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
     float fixed = 0;
     int flexible = 0;
     for (const auto& c : opts_.columns) {
-        if (c.width > 0) fixed += c.width;
-        else ++flexible;
+        if (c.width > 0)
+            fixed += c.width;
+        else
+            ++flexible;
     }
     const float share = flexible > 0 ? std::max(0.0f, opts_.width - fixed) / static_cast<float>(flexible) : 0;
     float x = 0;
@@ -37,14 +39,14 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
         c.x = x;
         c.w = def.width > 0 ? def.width : share;
         x += c.w;
-        c.clip = newGroup(this);
+        c.clip = addGroup(this);
         c.clip->setClip(Rect{c.x, 0, c.w, kHeight});
         for (const auto& label : def.labels) {
             TextOptions t;
             t.text = label;
             t.font = opts_.font;
             t.size = opts_.fontSize;
-            auto text = engine_.newText(c.clip.get(), t);
+            auto text = engine_.addText(c.clip.get(), t);
             text->setAnchor(def.align == TextAlign::left ? 0.0f : def.align == TextAlign::right ? 1.0f : 0.5f, 0.5f);
             c.texts.push_back(text);
         }
@@ -54,32 +56,34 @@ PickerWheel::PickerWheel(Engine& engine, PickerWheelOptions opts) : engine_(engi
     }
     // Separators between columns, and the overlay with the band, above the labels.
     if (skinned_) {
-        auto sheet = engine_.newImageSheet(opts_.skin, SheetLayout{0, 0, 0, {Rect{0, 0, 640, 444}, Rect{0, 444, 640, 444},
-                                                                       Rect{640, 0, 8, 444}}, 648, 888});
+        auto sheet = engine_.loadImageSheet(
+            opts_.skin,
+            SheetLayout{0, 0, 0, {Rect{0, 0, 640, 444}, Rect{0, 444, 640, 444}, Rect{640, 0, 8, 444}}, 648, 888});
         for (std::size_t i = 1; i < columns_.size(); ++i) {
-            auto sep = engine_.newSprite(this, sheet, {SpriteSequence{"separator", {3}, 1, 1, 1000, 1}});
+            auto sep = engine_.addSprite(this, sheet, {SpriteSequence{"separator", {3}, 1, 1, 1000, 1}});
             if (!sep) continue;
             sep->setSize(8 * kSkinUnitsPerPixel, kHeight);
             sep->setPosition(columns_[i].x, kHeight / 2);
         }
-        if (auto overlay = engine_.newSprite(this, sheet, {SpriteSequence{"overlay", {2}, 1, 1, 1000, 1}})) {
+        if (auto overlay = engine_.addSprite(this, sheet, {SpriteSequence{"overlay", {2}, 1, 1, 1000, 1}})) {
             overlay->setSize(opts_.width, kHeight);
             overlay->setPosition(opts_.width / 2, kHeight / 2);
         }
     } else {
         for (std::size_t i = 1; i < columns_.size(); ++i) {
-            auto sep = newRect(this, columns_[i].x, kHeight / 2, 1, kHeight);
-            sep->setFillColor(0.75f, 0.78f, 0.85f);
+            auto sep = addRect(this, columns_[i].x, kHeight / 2, 1, kHeight);
+            sep->setFill(0.75f, 0.78f, 0.85f);
         }
-        auto band = newRoundedRect(this, opts_.width / 2, kBandCentre, opts_.width - 8, kRowHeight, 8);
-        band->setFillColor(0.3f, 0.55f, 0.95f, 0.12f);
+        auto band = addRoundedRect(this, opts_.width / 2, kBandCentre, opts_.width - 8, kRowHeight, 8);
+        band->setFill(0.3f, 0.55f, 0.95f, 0.12f);
         band->setStrokeColor(0.2f, 0.4f, 0.8f, 0.7f);
         band->setStrokeWidth(2);
     }
-    for (auto& c : columns_) layout(c);
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    for (auto& c : columns_)
+        layout(c);
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     lastTick_ = engine_.clock().now();
-    engine_.addEnterFrame([this] { tick(); }, &scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
 }
 
 PickerWheel::~PickerWheel() { scope_.end(); }
@@ -90,15 +94,15 @@ void PickerWheel::buildSkin() {
     frames.sheetW = 648;
     frames.sheetH = 888;
     // The picture the wheel is drawn with; drawn shapes take its place when it is missing.
-    if (auto sheet = engine_.newImageSheet(opts_.skin, frames)) {
-        if (auto bg = engine_.newSprite(this, sheet, {SpriteSequence{"background", {1}, 1, 1, 1000, 1}})) {
+    if (auto sheet = engine_.loadImageSheet(opts_.skin, frames)) {
+        if (auto bg = engine_.addSprite(this, sheet, {SpriteSequence{"background", {1}, 1, 1, 1000, 1}})) {
             bg->setSize(opts_.width, kHeight);
             bg->setPosition(opts_.width / 2, kHeight / 2);
             skinned_ = true;
             return;
         }
     }
-    auto bg = newRect(this, opts_.width / 2, kHeight / 2, opts_.width, kHeight);
+    auto bg = addRect(this, opts_.width / 2, kHeight / 2, opts_.width, kHeight);
     bg->setFillGradient(Color{0.95f, 0.97f, 0.99f, 1}, Color{1, 1, 1, 1});
     bg->setHitTestable(true);
 }
@@ -115,7 +119,7 @@ void PickerWheel::layout(Column& c) {
                          : c.def.align == TextAlign::right ? c.x + c.w - 12
                                                            : c.x + c.w / 2;
         t->setPosition(tx, kBandCentre + d * kRowHeight);
-        t->setFillColor(static_cast<float>(i) == selected ? opts_.fontColorSelected : opts_.fontColor);
+        t->setFill(static_cast<float>(i) == selected ? opts_.fontColorSelected : opts_.fontColor);
     }
 }
 
@@ -245,7 +249,7 @@ void PickerWheel::tick() {
     }
 }
 
-PickerWheelPtr newPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts) {
+PickerWheelPtr addPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts) {
     const std::string name = widgetName(parent, opts.id, "", "pickerWheel");
     auto p = std::make_shared<PickerWheel>(engine, std::move(opts));
     p->setName(name);

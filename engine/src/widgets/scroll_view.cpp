@@ -23,18 +23,18 @@ Scroller::Scroller(Engine& engine, ScrollerConfig cfg) : engine_(engine), cfg_(s
     cfg_.height = std::max(0.0f, cfg_.height);
     setPosition(cfg_.left, cfg_.top);
     setClip(Rect{0, 0, cfg_.width, cfg_.height});
-    auto bg = newRect(this, cfg_.width / 2, cfg_.height / 2, cfg_.width, cfg_.height);
+    auto bg = addRect(this, cfg_.width / 2, cfg_.height / 2, cfg_.width, cfg_.height);
     if (cfg_.background) {
-        bg->setFillColor(*cfg_.background);
+        bg->setFill(*cfg_.background);
     } else {
-        bg->setFillColor(Color{0, 0, 0, 0});
+        bg->setFill(Color{0, 0, 0, 0});
         bg->setHitTestable(true); // transparent, yet a touch on empty space still scrolls
     }
-    content_ = newGroup(this);
+    content_ = addGroup(this);
     setScrollSize(cfg_.scrollWidth, cfg_.scrollHeight);
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
     lastTick_ = engine_.clock().now();
-    engine_.addEnterFrame([this] { tick(); }, &scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
 }
 
 Scroller::~Scroller() { scope_.end(); }
@@ -158,11 +158,16 @@ float giveAtEnds(float v, float lo, float hi, bool bounce) {
 void Scroller::dragTo(const TouchEvent& ev) {
     const float rx = dragStartX_ + (ev.x - touchStartX_), ry = dragStartY_ + (ev.y - touchStartY_);
     // Where the finger pulled past an end (also when the ends do not give way).
-    if (cfg_.vertical && ry > 0) pulledPast_ = ScrollEnd::top;
-    else if (cfg_.vertical && ry < minY()) pulledPast_ = ScrollEnd::bottom;
-    else if (cfg_.horizontal && rx > 0) pulledPast_ = ScrollEnd::left;
-    else if (cfg_.horizontal && rx < minX()) pulledPast_ = ScrollEnd::right;
-    else pulledPast_.reset();
+    if (cfg_.vertical && ry > 0)
+        pulledPast_ = ScrollEnd::top;
+    else if (cfg_.vertical && ry < minY())
+        pulledPast_ = ScrollEnd::bottom;
+    else if (cfg_.horizontal && rx > 0)
+        pulledPast_ = ScrollEnd::left;
+    else if (cfg_.horizontal && rx < minX())
+        pulledPast_ = ScrollEnd::right;
+    else
+        pulledPast_.reset();
     const float nx = giveAtEnds(rx, minX(), 0, cfg_.bounce);
     const float ny = giveAtEnds(ry, minY(), 0, cfg_.bounce);
     moveContent(nx, ny);
@@ -211,7 +216,10 @@ void Scroller::reportEnd(ScrollEnd end) {
     se.limitReached = true;
     se.end = end;
     // The way the content was moving when it met that end.
-    se.direction = end == ScrollEnd::top ? "down" : end == ScrollEnd::bottom ? "up" : end == ScrollEnd::left ? "right" : "left";
+    se.direction = end == ScrollEnd::top      ? "down"
+                   : end == ScrollEnd::bottom ? "up"
+                   : end == ScrollEnd::left   ? "right"
+                                              : "left";
     emit(se);
 }
 
@@ -255,7 +263,8 @@ void Scroller::tick() {
         vx_ *= brake;
         vy_ *= brake;
         const float over = std::max({cx_ - 0, minX() - cx_, cy_ - 0, minY() - cy_});
-        if ((std::fabs(vx_) < kMinSpeed && std::fabs(vy_) < kMinSpeed) || over > 0.15f * std::max(cfg_.width, cfg_.height))
+        if ((std::fabs(vx_) < kMinSpeed && std::fabs(vy_) < kMinSpeed) ||
+            over > 0.15f * std::max(cfg_.width, cfg_.height))
             startTween(std::clamp(cx_, minX(), 0.0f), std::clamp(cy_, minY(), 0.0f), kBounceMs);
         return;
     }
@@ -273,7 +282,7 @@ void Scroller::emit(ScrollEvent ev) {
 
 ScrollView::ScrollView(Engine& engine, ScrollerConfig cfg) : Scroller(engine, std::move(cfg)) {}
 
-ScrollViewPtr newScrollView(Engine& engine, Group* parent, ScrollerConfig cfg) {
+ScrollViewPtr addScrollView(Engine& engine, Group* parent, ScrollerConfig cfg) {
     const std::string id = cfg.id;
     auto s = std::make_shared<ScrollView>(engine, std::move(cfg));
     s->setName(widgetName(parent, id, "", "scrollView"));

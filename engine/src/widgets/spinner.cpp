@@ -8,15 +8,15 @@
 namespace engine {
 
 Spinner::Spinner(Engine& engine, SpinnerOptions opts) : engine_(engine), opts_(std::move(opts)) {
-    if (!opts_.file.empty()) face_ = engine_.newImage(this, opts_.file, opts_.width, opts_.height, opts_.base);
+    if (!opts_.file.empty()) face_ = engine_.addImage(this, opts_.file, opts_.width, opts_.height, opts_.base);
     if (!face_) {
-        auto dots = newGroup(this);
+        auto dots = addGroup(this);
         const float r = std::min(opts_.width, opts_.height) / 2;
         for (int i = 0; i < 12; ++i) {
             const float a = static_cast<float>(i) * 3.14159265f / 6;
-            auto d = newCircle(dots.get(), -std::sin(a) * r * 0.72f, -std::cos(a) * r * 0.72f,
+            auto d = addCircle(dots.get(), -std::sin(a) * r * 0.72f, -std::cos(a) * r * 0.72f,
                                r * (0.16f - 0.006f * static_cast<float>(i)));
-            d->setFillColor(1, 1, 1, 1.0f - 0.07f * static_cast<float>(i));
+            d->setFill(1, 1, 1, 1.0f - 0.07f * static_cast<float>(i));
         }
         face_ = dots;
     }
@@ -26,9 +26,9 @@ Spinner::~Spinner() { scope_.end(); }
 
 void Spinner::start() {
     if (timer_) return;
-    timer_ = engine_.timers().performWithDelay(
+    timer_ = engine_.timers().schedule(
         opts_.incrementEvery, [this] { face_->setRotation(std::fmod(face_->rotation() + opts_.deltaAngle, 360.0f)); },
-        0, &scope_);
+        scope_, 0);
 }
 
 void Spinner::stop() {
@@ -37,7 +37,7 @@ void Spinner::stop() {
     timer_ = TimerId{};
 }
 
-SpinnerPtr newSpinner(Engine& engine, Group* parent, SpinnerOptions opts, float x, float y) {
+SpinnerPtr addSpinner(Engine& engine, Group* parent, SpinnerOptions opts, float x, float y) {
     const std::string name = widgetName(parent, opts.id, "", "spinner");
     auto s = std::make_shared<Spinner>(engine, std::move(opts));
     s->setName(name);

@@ -5,13 +5,14 @@
 
 namespace engine {
 
-Switch::Switch(Engine& engine, SwitchOptions opts) : engine_(engine), opts_(std::move(opts)), on_(opts_.initialSwitchState) {
+Switch::Switch(Engine& engine, SwitchOptions opts)
+    : engine_(engine), opts_(std::move(opts)), on_(opts_.initialSwitchState) {
     if (!opts_.onFile.empty() && !opts_.offFile.empty()) {
-        onLook_ = engine_.newImage(this, opts_.onFile, opts_.width, opts_.height, opts_.base);
-        offLook_ = engine_.newImage(this, opts_.offFile, opts_.width, opts_.height, opts_.base);
+        onLook_ = engine_.addImage(this, opts_.onFile, opts_.width, opts_.height, opts_.base);
+        offLook_ = engine_.addImage(this, opts_.offFile, opts_.width, opts_.height, opts_.base);
     } else if (opts_.sheet && opts_.frameOn > 0 && opts_.frameOff > 0) {
         auto frame = [&](int n) -> DisplayPtr {
-            auto s = engine_.newSprite(this, opts_.sheet, {SpriteSequence{"frame", {n}, 1, 1, 1000, 1}});
+            auto s = engine_.addSprite(this, opts_.sheet, {SpriteSequence{"frame", {n}, 1, 1, 1000, 1}});
             if (s) s->setSize(opts_.width, opts_.height);
             return s;
         };
@@ -24,31 +25,31 @@ Switch::Switch(Engine& engine, SwitchOptions opts) : engine_(engine), opts_(std:
         drawLooks();
     }
     showState();
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
 }
 
 void Switch::drawLooks() {
     const float w = opts_.width, h = opts_.height;
     const Color ink{0.2f, 0.45f, 0.85f, 1};
-    auto on = newGroup(this), off = newGroup(this);
+    auto on = addGroup(this), off = addGroup(this);
     if (opts_.style == SwitchStyle::radio) {
         const float r = std::min(w, h) / 2;
         for (auto* g : {on.get(), off.get()}) {
-            auto ring = newCircle(g, 0, 0, r - 1);
-            ring->setFillColor(1, 1, 1);
+            auto ring = addCircle(g, 0, 0, r - 1);
+            ring->setFill(1, 1, 1);
             ring->setStrokeColor(ink);
             ring->setStrokeWidth(2);
         }
-        newCircle(on.get(), 0, 0, r * 0.5f)->setFillColor(ink);
+        addCircle(on.get(), 0, 0, r * 0.5f)->setFill(ink);
     } else {
-        auto box = newRoundedRect(off.get(), 0, 0, w - 2, h - 2, 5);
-        box->setFillColor(1, 1, 1);
+        auto box = addRoundedRect(off.get(), 0, 0, w - 2, h - 2, 5);
+        box->setFill(1, 1, 1);
         box->setStrokeColor(ink);
         box->setStrokeWidth(2);
-        auto filled = newRoundedRect(on.get(), 0, 0, w - 2, h - 2, 5);
-        filled->setFillColor(ink);
-        for (auto l : {newLine(on.get(), -w * 0.28f, 0, -w * 0.08f, h * 0.22f),
-                       newLine(on.get(), -w * 0.08f, h * 0.22f, w * 0.3f, -h * 0.24f)}) {
+        auto filled = addRoundedRect(on.get(), 0, 0, w - 2, h - 2, 5);
+        filled->setFill(ink);
+        for (auto l : {addLine(on.get(), -w * 0.28f, 0, -w * 0.08f, h * 0.22f),
+                       addLine(on.get(), -w * 0.08f, h * 0.22f, w * 0.3f, -h * 0.24f)}) {
             l->setStrokeColor(1, 1, 1);
             l->setStrokeWidth(3);
         }
@@ -87,7 +88,7 @@ bool Switch::onTouch(const TouchEvent& ev) {
     return true;
 }
 
-SwitchPtr newSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x, float y) {
+SwitchPtr addSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x, float y) {
     const std::string picture = !opts.offFile.empty() ? opts.offFile : opts.onFile;
     const std::string name =
         widgetName(parent, opts.id, picture, opts.style == SwitchStyle::radio ? "radio" : "checkbox");

@@ -25,7 +25,8 @@ ScrollerConfig scrollerOf(const TableViewOptions& o) {
 }
 } // namespace
 
-TableView::TableView(Engine& engine, TableViewOptions opts) : Scroller(engine, scrollerOf(opts)), opts_(std::move(opts)) {}
+TableView::TableView(Engine& engine, TableViewOptions opts)
+    : Scroller(engine, scrollerOf(opts)), opts_(std::move(opts)) {}
 
 void TableView::insertRow(TableRowOptions row) {
     Row r;
@@ -39,7 +40,8 @@ void TableView::insertRow(TableRowOptions row) {
 }
 
 void TableView::deleteAllRows() {
-    for (Slot& s : slots_) s.view->removeSelf();
+    for (Slot& s : slots_)
+        s.view->removeSelf();
     slots_.clear();
     rows_.clear();
     total_ = 0;
@@ -84,7 +86,8 @@ void TableView::layoutRows() {
     for (Slot& s : slots_) {
         if (s.row != 0 && (s.row < first || s.row > last)) {
             // Leaves the view: emptied for reuse.
-            while (s.custom->numChildren() > 0) s.custom->remove(s.custom->numChildren() - 1);
+            while (s.custom->numChildren() > 0)
+                s.custom->remove(s.custom->numChildren() - 1);
             s.view->setVisible(false);
             if (pressed_ == s.row) pressed_ = 0;
             s.row = 0;
@@ -106,12 +109,12 @@ void TableView::build(int index) {
     }
     if (!slot) {
         Slot s;
-        s.view = newGroup(&content());
-        s.bg = newRect(s.view.get(), 0, 0, 1, 1);
+        s.view = addGroup(&content());
+        s.bg = addRect(s.view.get(), 0, 0, 1, 1);
         s.bg->setAnchor(0, 0);
-        s.line = newRect(s.view.get(), 0, 0, 1, 1);
+        s.line = addRect(s.view.get(), 0, 0, 1, 1);
         s.line->setAnchor(0, 1);
-        s.custom = newGroup(s.view.get());
+        s.custom = addGroup(s.view.get());
         slots_.push_back(std::move(s));
         slot = &slots_.back();
     }
@@ -119,10 +122,10 @@ void TableView::build(int index) {
     slot->view->setVisible(true);
     slot->view->setPosition(0, r.top);
     slot->bg->setSize(viewWidth(), r.opts.height);
-    slot->bg->setFillColor(r.opts.rowColor);
+    slot->bg->setFill(r.opts.rowColor);
     slot->line->setPosition(0, r.opts.height);
     slot->line->setSize(viewWidth(), 1);
-    slot->line->setFillColor(r.opts.lineColor);
+    slot->line->setFill(r.opts.lineColor);
     slot->line->setVisible(r.opts.lineColor.a > 0);
     ++renders_;
     if (opts_.onRowRender) {
@@ -158,7 +161,7 @@ void TableView::touchEnded(const TouchEvent& ev, bool cancelled) {
     pressed_ = 0;
 }
 
-TableViewPtr newTableView(Engine& engine, Group* parent, TableViewOptions opts) {
+TableViewPtr addTableView(Engine& engine, Group* parent, TableViewOptions opts) {
     const std::string id = opts.id;
     auto t = std::make_shared<TableView>(engine, std::move(opts));
     t->setName(widgetName(parent, id, "", "tableView"));

@@ -19,19 +19,22 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 std::size_t nextBoundary(const std::string& s, std::size_t i) {
     if (i >= s.size()) return s.size();
     ++i;
-    while (i < s.size() && continuation(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && continuation(static_cast<unsigned char>(s[i])))
+        ++i;
     return i;
 }
 std::size_t prevBoundary(const std::string& s, std::size_t i) {
     if (i == 0) return 0;
     i = std::min(i, s.size()) - 1;
-    while (i > 0 && continuation(static_cast<unsigned char>(s[i]))) --i;
+    while (i > 0 && continuation(static_cast<unsigned char>(s[i])))
+        --i;
     return i;
 }
 // Clamps a byte offset onto a character boundary.
 std::size_t boundaryAt(const std::string& s, std::size_t i) {
     i = std::min(i, s.size());
-    while (i > 0 && i < s.size() && continuation(static_cast<unsigned char>(s[i]))) --i;
+    while (i > 0 && i < s.size() && continuation(static_cast<unsigned char>(s[i])))
+        --i;
     return i;
 }
 } // namespace
@@ -39,42 +42,42 @@ std::size_t boundaryAt(const std::string& s, std::size_t i) {
 TextField::TextField(SystemUi& ui, TextFieldOptions opts)
     : ui_(&ui), uiAlive_(ui.alive_), engine_(ui.engine()), opts_(std::move(opts)) {
     const float w = std::max(0.0f, opts_.width), h = std::max(0.0f, opts_.height);
-    auto bg = newRoundedRect(this, 0, 0, w, h, 4);
+    auto bg = addRoundedRect(this, 0, 0, w, h, 4);
     if (opts_.hasBackground) {
-        bg->setFillColor(1, 1, 1);
+        bg->setFill(1, 1, 1);
         bg->setStrokeColor(0.7f, 0.7f, 0.74f);
         bg->setStrokeWidth(1);
     } else {
-        bg->setFillColor(0, 0, 0, 0);
+        bg->setFill(0, 0, 0, 0);
         bg->setHitTestable(true);
     }
-    clip_ = newGroup(this);
+    clip_ = addGroup(this);
     clip_->setClip(Rect{-w / 2 + kPad / 2, -h / 2, std::max(0.0f, w - kPad), h});
-    selection_ = newRect(clip_.get(), 0, 0, 0, opts_.fontSize * 1.2f);
+    selection_ = addRect(clip_.get(), 0, 0, 0, opts_.fontSize * 1.2f);
     selection_->setAnchor(0, 0.5f);
-    selection_->setFillColor(0.45f, 0.65f, 1.0f, 0.45f);
+    selection_->setFill(0.45f, 0.65f, 1.0f, 0.45f);
     TextOptions t;
     t.font = opts_.font;
     t.size = opts_.fontSize;
-    shown_ = engine_.newText(clip_.get(), t);
+    shown_ = engine_.addText(clip_.get(), t);
     shown_->setAnchor(0, 0.5f);
-    shown_->setFillColor(opts_.textColor);
+    shown_->setFill(opts_.textColor);
     TextOptions p = t;
     p.text = opts_.placeholder;
-    placeholder_ = engine_.newText(clip_.get(), p, -w / 2 + kPad, 0);
+    placeholder_ = engine_.addText(clip_.get(), p, -w / 2 + kPad, 0);
     placeholder_->setAnchor(0, 0.5f);
-    placeholder_->setFillColor(opts_.placeholderColor);
+    placeholder_->setFill(opts_.placeholderColor);
     placeholder_->setHitTestable(true); // `tap PLACEHOLDER` finds the field while it holds text
-    underline_ = newRect(clip_.get(), 0, opts_.fontSize * 0.62f, 0, 1.5f);
+    underline_ = addRect(clip_.get(), 0, opts_.fontSize * 0.62f, 0, 1.5f);
     underline_->setAnchor(0, 0.5f);
-    underline_->setFillColor(opts_.textColor);
-    caretMark_ = newRect(clip_.get(), 0, 0, 1.5f, opts_.fontSize * 1.15f);
-    caretMark_->setFillColor(0.1f, 0.35f, 0.95f);
-    measure_ = engine_.newText(nullptr, t);
+    underline_->setFill(opts_.textColor);
+    caretMark_ = addRect(clip_.get(), 0, 0, 1.5f, opts_.fontSize * 1.15f);
+    caretMark_->setFill(0.1f, 0.35f, 0.95f);
+    measure_ = engine_.addText(nullptr, t);
     text_ = opts_.text;
     caret_ = anchor_ = text_.size();
-    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); });
-    engine_.addEnterFrame([this] { tick(); }, &scope_);
+    addTouchListener([this](const TouchEvent& ev) { return onTouch(ev); }, scope_);
+    engine_.addFrameListener([this] { tick(); }, scope_);
     refresh();
 }
 
@@ -97,7 +100,8 @@ const std::string& TextField::shownText() const { return shownCache_; }
 std::string TextField::display(const std::string& s) const {
     if (!opts_.isSecure) return s;
     std::string out;
-    for (std::size_t i = 0; i < s.size(); i = nextBoundary(s, i)) out += kBullet;
+    for (std::size_t i = 0; i < s.size(); i = nextBoundary(s, i))
+        out += kBullet;
     return out;
 }
 
@@ -163,8 +167,10 @@ void TextField::pressKey(const std::string& name) {
     const bool hasSelection = selectionStart() != selectionEnd();
     if (name == "backspace" || name == "delete") {
         if (!hasSelection) {
-            if (name == "backspace") anchor_ = prevBoundary(text_, caret_);
-            else anchor_ = nextBoundary(text_, caret_);
+            if (name == "backspace")
+                anchor_ = prevBoundary(text_, caret_);
+            else
+                anchor_ = nextBoundary(text_, caret_);
         }
         replaceSelection("");
     } else if (name == "left") {
@@ -279,7 +285,7 @@ void TextField::tick() {
     caretMark_->setVisible(focused_ && selectionStart() == selectionEnd() && (since / 500) % 2 == 0);
 }
 
-TextFieldPtr newTextField(SystemUi& ui, Group* parent, TextFieldOptions opts, float x, float y) {
+TextFieldPtr addTextField(SystemUi& ui, Group* parent, TextFieldOptions opts, float x, float y) {
     const std::string name = widgetName(parent, opts.id, "", "textField");
     auto f = std::make_shared<TextField>(ui, std::move(opts));
     f->setName(name);

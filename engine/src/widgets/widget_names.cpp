@@ -36,7 +36,8 @@ bool nameTaken(const DisplayObject& root, const std::string& name) {
 std::string uniqueName(const Group* parent, const std::string& base) {
     if (!parent) return base;
     const DisplayObject* root = parent;
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     if (!nameTaken(*root, base)) return base;
     for (int n = 2;; ++n) {
         std::string candidate = base + "_" + std::to_string(n);

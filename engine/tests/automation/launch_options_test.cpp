@@ -1,6 +1,8 @@
 // The program's command line: every option's value, and a one-line error for anything bad.
 #include "engine/launch_options.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,29 +17,21 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TempFiles {
-    // One folder per test process: CTest runs these tests at the same time.
-    fs::path dir = fs::temp_directory_path() /
-                   ("plk_launch_options_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    engine::testing::TempFolder dir{"plk-launch-options"};
     TempFiles() {
-        fs::remove_all(dir);
         fs::create_directories(dir / "res");
         std::ofstream(dir / "a.plk") << "wait 1\n";
         std::ofstream(dir / "s.json") << "{}\n";
-    }
-    ~TempFiles() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::string p(const char* name) const { return (dir / name).string(); }
 };
 
 TEST(LaunchOptions, GoodLinesSetEveryOption) {
     TempFiles t;
-    auto r = parseLaunchOptions({"--headless", "--script", t.p("a.plk"), "--settings=" + t.p("s.json"),
-                                 "--documents", t.p("docs"), "--resources", t.p("res"), "--platform",
-                                 "Mac OS X", "--screen", "750x1334", "--seed", "42", "--open-url",
-                                 "plinkora://3", "--launch-notification", R"({"alert":"hola"})", "--offline"});
+    auto r = parseLaunchOptions({"--headless", "--script", t.p("a.plk"), "--settings=" + t.p("s.json"), "--documents",
+                                 t.p("docs"), "--resources", t.p("res"), "--platform", "Mac OS X", "--screen",
+                                 "750x1334", "--seed", "42", "--open-url", "plinkora://3", "--launch-notification",
+                                 R"({"alert":"hola"})", "--offline"});
     ASSERT_TRUE(r.options) << r.error;
     const LaunchOptions& o = *r.options;
     EXPECT_TRUE(o.headless);

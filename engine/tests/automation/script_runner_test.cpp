@@ -4,7 +4,9 @@
 #include "engine/scenes.hpp"
 #include "engine/script_runner.hpp"
 
+#include "engine_test/temp_folder.hpp"
 #include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,21 +29,20 @@ SceneOptions opts(std::string effect, std::int64_t time, bool modal = false) {
 }
 
 // A labelled button: a group with a rectangle and a text, answering on "ended".
-void addButton(Scene& s, const std::string& name, const std::string& label, float y,
-               std::function<void()> onTap) {
-    auto g = newGroup(&s.view());
+void putButton(Scene& s, const std::string& name, const std::string& label, float y, std::function<void()> onTap) {
+    auto g = addGroup(&s.view());
     g->setName(name);
-    newRect(g.get(), 160, y, 160, 40)->setFillColor(0.3f, 0.3f, 0.3f);
+    addRect(g.get(), 160, y, 160, 40)->setFill(0.3f, 0.3f, 0.3f);
     TextOptions t;
     t.text = label;
     t.size = 16;
-    s.engine().newText(g.get(), t, 160, y);
+    s.engine().addText(g.get(), t, 160, y);
     g->addTouchListener(
         [onTap = std::move(onTap)](const TouchEvent& e) {
             if (e.phase == TouchPhase::ended) onTap();
             return true;
         },
-        &s.scope());
+        s.scope());
 }
 
 class TestScene : public Scene {
@@ -56,15 +57,15 @@ class TestScene : public Scene {
 };
 
 void fullScreen(Scene& s, float r, float g, float b) {
-    auto bg = newRect(&s.view(), 160, s.engine().contentHeight() / 2, 320, s.engine().contentHeight());
-    bg->setFillColor(r, g, b);
+    auto bg = addRect(&s.view(), 160, s.engine().viewHeight() / 2, 320, s.engine().viewHeight());
+    bg->setFill(r, g, b);
 }
 
 void addTitle(Scene& s, const std::string& text) {
     TextOptions t;
     t.text = text;
     t.size = 20;
-    s.engine().newText(&s.view(), t, 160, 60);
+    s.engine().addText(&s.view(), t, 160, 60);
 }
 
 // First member of the harness, so that the console stays quiet until the scenes are gone.
@@ -75,7 +76,7 @@ struct QuietLog {
 
 struct Harness {
     QuietLog quiet;
-    fs::path dir;
+    engine::testing::TempFolder dir{"plk-automation"};
     Engine engine{EngineConfig{}};
     SceneManager scenes{engine};
     std::vector<std::string> report;
@@ -83,51 +84,44 @@ struct Harness {
     int secretTaps = 0;
 
     Harness()
-        : dir(fs::temp_directory_path() /
-              ("plk_automation_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
-          runner(engine, scenes,
-                 ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        : runner(engine, scenes, ScriptOptions{dir, [this](const std::string& l) { report.push_back(l); }, 2000}) {
         scenes.registerScene("test/menu", [this] {
             return std::make_unique<TestScene>([this](TestScene& s) {
                 fullScreen(s, 0, 0, 1);
                 addTitle(s, "MENU");
-                addButton(s, "play_button", "JUGAR", 300,
-                          [&s] { s.manager().gotoScene("test/game", opts("fromRight", 400)); });
-                addButton(s, "broken_button", "ROTO", 400, [] { throw std::runtime_error("broken"); });
-                auto secret = newRect(&s.view(), 300, 20, 40, 40);
+                putButton(s, "play_button", "JUGAR", 300,
+                          [&s] { s.manager().changeScene("test/game", opts("fromRight", 400)); });
+                putButton(s, "broken_button", "ROTO", 400, [] { throw std::runtime_error("broken"); });
+                auto secret = addRect(&s.view(), 300, 20, 40, 40);
                 secret->setName("secret_area");
                 secret->setAlpha(0);
                 secret->setHitTestable(true);
                 secret->addTouchListener(
                     [this](const TouchEvent& e) { return secretTaps += e.phase == TouchPhase::began, true; },
-                    &s.scope());
+                    s.scope());
             });
         });
         scenes.registerScene("test/game", [] {
             return std::make_unique<TestScene>([](TestScene& s) {
                 fullScreen(s, 1, 0, 0);
                 addTitle(s, "GAME");
-                addButton(s, "pause_button", "PAUSA", 300,
-                          [&s] { s.manager().showOverlay("test/pause", opts("fade", 300, true)); });
+                putButton(s, "pause_button", "PAUSA", 300,
+                          [&s] { s.manager().openOverlay("test/pause", opts("fade", 300, true)); });
             });
         });
         scenes.registerScene("test/pause", [] {
             return std::make_unique<TestScene>([](TestScene& s) {
                 TextOptions t;
                 t.text = "PAUSED";
-                s.engine().newText(&s.view(), t, 160, 200);
-                addButton(s, "resume_button", "SEGUIR", 250, [&s] { s.manager().hideOverlay("fade", 300); });
+                s.engine().addText(&s.view(), t, 160, 200);
+                putButton(s, "resume_button", "SEGUIR", 250, [&s] { s.manager().closeOverlay("fade", 300); });
             });
         });
-        scenes.gotoScene("test/menu");
+        scenes.changeScene("test/menu");
     }
-    ~Harness() { fs::remove_all(dir); }
+
     bool reported(const std::string& prefix) const {
-        return std::any_of(report.begin(), report.end(),
-                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(report.begin(), report.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 };
 
@@ -148,12 +142,10 @@ TEST(ScriptRunner, JourneyBetweenTwoScenesWithAnOverlayAndAMidEffectScreenshot) 
     Harness h;
     int probes = 0;
     // Later modules add commands the same way.
-    h.runner.commands().registerCommand(
-        "probe effect", "probe effect", [&](Automation& au, const CommandArgs&) {
-            ++probes;
-            return au.scenes().effectRunning() ? StepResult::pass()
-                                               : StepResult::fail("no effect is running");
-        });
+    h.runner.commands().registerCommand("probe effect", "probe effect", [&](Automation& au, const CommandArgs&) {
+        ++probes;
+        return au.scenes().effectRunning() ? StepResult::pass() : StepResult::fail("no effect is running");
+    });
     const std::string script = R"(# journey
 wait-for scene test/menu
 expect text MENU
@@ -216,16 +208,14 @@ TEST(ScriptRunner, FailuresAreReportedWithTheirLineAndTheRunGoesOn) {
          "0 passed, 1 failed", "test/menu"},
         {"a modal overlay covers the button",
          "tap JUGAR\nwait-for scene test/game\ntap PAUSA\nwait-for overlay test/pause\ntap PAUSA\n",
-         "line 5: tap PAUSA: \"PAUSA\" is covered by the modal overlay test/pause", "4 passed, 1 failed",
-         "test/game"},
+         "line 5: tap PAUSA: \"PAUSA\" is covered by the modal overlay test/pause", "4 passed, 1 failed", "test/game"},
         {"input is blocked during an effect", "tap JUGAR\ntap GAME\n",
          "line 2: tap GAME: input is blocked while a scene effect runs", "1 passed, 1 failed", "test/game"},
         {"a wait that times out", "wait-for text NUNCA 100\nexpect text MENU\n",
          "line 1: wait-for text NUNCA 100: no shown text \"NUNCA\"", "1 passed, 1 failed", "test/menu"},
         {"a listener that throws fails its line", "tap ROTO\n",
          "line 1: tap ROTO: a listener failed:", "0 passed, 1 failed", "test/menu"},
-        {"unparsable lines stop the script before it runs",
-         "tap JUGAR\nwait soon\n\nfly away\ntap X 3 \"open\n",
+        {"unparsable lines stop the script before it runs", "tap JUGAR\nwait soon\n\nfly away\ntap X 3 \"open\n",
          "line 2: cannot parse \"wait soon\": not a time in ms: soon", "0 passed, 3 failed", "test/menu"},
     };
     for (const auto& c : cases) {
@@ -267,24 +257,25 @@ const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& n
 }
 
 TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
+    engine::Scope owner;
     Harness h;
     Group& view = h.scenes.currentScene()->view();
-    auto box = newRect(&view, 100, 200, 40, 20);
+    auto box = addRect(&view, 100, 200, 40, 20);
     box->setName("box");
     box->setAlpha(0.5f);
     TextOptions t;
     t.text = "OCULTO";
-    auto hidden = h.engine.newText(&view, t, 160, 300);
+    auto hidden = h.engine.addText(&view, t, 160, 300);
     hidden->setName("hidden_label");
     hidden->setVisible(false);
     // Hidden outright (not only transparent), yet touchable: the script still reaches it.
     int hiddenTaps = 0;
-    auto area = newRect(&view, 40, 500, 60, 60);
+    auto area = addRect(&view, 40, 500, 60, 60);
     area->setName("hidden_area");
     area->setVisible(false);
     area->setHitTestable(true);
-    area->addTouchListener(
-        [&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; });
+    area->addTouchListener([&](const TouchEvent& e) { return hiddenTaps += e.phase == TouchPhase::ended, true; },
+                           owner);
 
     ScriptSummary s = h.runner.runText("dump out/d.json\ntap hidden_area\nexpect no-text OCULTO\n");
     EXPECT_EQ(s.failed, 0);
@@ -311,19 +302,24 @@ TEST(ScriptRunner, DumpGivesKindNameTextBoundsAlphaAndVisibility) {
 }
 
 TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
+    engine::Scope owner;
     Harness h;
     std::vector<std::string> seen;
-    auto pad = newRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
-    pad->addTouchListener([&](const TouchEvent& e) {
-        seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) +
-                       "," + std::to_string(static_cast<int>(e.y)));
-        return true;
-    });
-    h.engine.addPlatformListener([&](const PlatformEvent& e) {
-        static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
-        seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
-        return true;
-    });
+    auto pad = addRect(&h.scenes.currentScene()->view(), 160, 500, 320, 100);
+    pad->addTouchListener(
+        [&](const TouchEvent& e) {
+            seen.push_back(std::string(touchPhaseName(e.phase)) + " " + std::to_string(static_cast<int>(e.x)) + "," +
+                           std::to_string(static_cast<int>(e.y)));
+            return true;
+        },
+        owner);
+    h.engine.addPlatformListener(
+        [&](const PlatformEvent& e) {
+            static const char* names[] = {"suspend", "resume", "openUrl", "exit", "key", "textInput"};
+            seen.push_back(std::string(names[static_cast<int>(e.type)]) + " " + e.name + e.phase + e.text);
+            return true;
+        },
+        owner);
     ScriptSummary s = h.runner.runText(
         "touch began 10 480\ntouch ended 12 481\ndrag 20 500 120 500 100\nkey back\napp suspend\napp resume\n"
         "app open-url plinkora://2\ntap 160 520\n");
@@ -334,10 +330,9 @@ TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
     EXPECT_EQ(seen[2], "began 20,500");
     // One move a frame over 100 ms (3 frames), the last on the end point.
     const std::vector<std::string> tail(seen.begin() + 3, seen.end());
-    EXPECT_EQ(tail,
-              (std::vector<std::string>{"moved 53,500", "moved 87,500", "moved 120,500", "ended 120,500",
-                                        "key backdown", "key backup", "suspend ", "resume ",
-                                        "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"moved 53,500", "moved 87,500", "moved 120,500", "ended 120,500",
+                                              "key backdown", "key backup", "suspend ", "resume ",
+                                              "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/random.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,13 +53,13 @@ TEST(Clock, WallTimeShiftsAloneAndMonotonicNeverGoesBack) {
 TEST(Log, MissingAssetIsReportedOncePerPath) {
     std::vector<std::string> lines;
     resetMissingAssets();
-    setLogToStdout(false);
-    int id = addLogSink([&](std::string_view l) { lines.emplace_back(l); });
-    logMissingAsset("images/a.png");
-    logMissingAsset("images/a.png");
-    logMissingAsset("images/b.png");
-    removeLogSink(id);
-    setLogToStdout(true);
+    {
+        engine::testing::LogCapture log(true);
+        logMissingAsset("images/a.png");
+        logMissingAsset("images/a.png");
+        logMissingAsset("images/b.png");
+        lines = log.lines;
+    }
     EXPECT_EQ(lines, (std::vector<std::string>{"missing asset: images/a.png", "missing asset: images/b.png"}));
 }
 

@@ -25,12 +25,12 @@ TEST(ContentArea, HeightFollowsTheScreenAspect) {
         cfg.screenW = c.w;
         cfg.screenH = c.h;
         Engine e(cfg);
-        EXPECT_EQ(e.contentWidth(), 320);
-        EXPECT_FLOAT_EQ(e.contentHeight(), c.height) << c.w << "x" << c.h;
+        EXPECT_EQ(e.viewWidth(), 320);
+        EXPECT_FLOAT_EQ(e.viewHeight(), c.height) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(e.contentScale(), c.scale);
     }
-    EXPECT_FLOAT_EQ(Engine::contentHeightFor(1000, 2000), 640);
-    EXPECT_FLOAT_EQ(Engine::contentHeightFor(0, 0), 568); // a broken size falls back to the default device
+    EXPECT_FLOAT_EQ(Engine::viewHeightFor(1000, 2000), 640);
+    EXPECT_FLOAT_EQ(Engine::viewHeightFor(0, 0), 568); // a broken size falls back to the default device
 }
 
 TEST(Variants, NamesByContentScale) {
@@ -45,23 +45,25 @@ TEST(Variants, NamesByContentScale) {
         {"images/a.png", 2, {"images/a@2x.png", "images/a.png"}},
         {"images/a.png", 3.5f, {"images/a@2x.png", "images/a.png"}},
         {"images/a.png", 4, {"images/a-568h@2x.png", "images/a@2x.png", "images/a.png"}},
-        {"images/b@2x.png", 4, {"images/b@2x.png"}},          // already carries a variant
+        {"images/b@2x.png", 4, {"images/b@2x.png"}}, // already carries a variant
         {"images/c@4x.png", 2, {"images/c@4x.png"}},
         {"images/d-568h@2x.png", 2, {"images/d-568h@2x.png"}},
-        {"fondo", 2, {"fondo@2x", "fondo"}},                   // no extension
+        {"fondo", 2, {"fondo@2x", "fondo"}}, // no extension
         {"dir.v2/e.jpg", 2, {"dir.v2/e@2x.jpg", "dir.v2/e.jpg"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::variantCandidates(c.name, c.scale), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::variantCandidates(c.name, c.scale), c.expected) << c.name;
 }
 
 TEST(Tree, InsertionOrderRaiseLowerAndMoves) {
-    auto g = engine::newGroup();
-    auto a = engine::newRect(g.get(), 0, 0, 1, 1);
-    auto b = engine::newRect(g.get(), 0, 0, 1, 1);
-    auto c = engine::newRect(g.get(), 0, 0, 1, 1);
+    auto g = engine::addGroup();
+    auto a = engine::addRect(g.get(), 0, 0, 1, 1);
+    auto b = engine::addRect(g.get(), 0, 0, 1, 1);
+    auto c = engine::addRect(g.get(), 0, 0, 1, 1);
     auto order = [&] {
         std::string s;
-        for (auto& ch : g->children()) s += ch == a ? "a" : ch == b ? "b" : "c";
+        for (auto& ch : g->children())
+            s += ch == a ? "a" : ch == b ? "b" : "c";
         return s;
     };
     EXPECT_EQ(order(), "abc");
@@ -71,19 +73,19 @@ TEST(Tree, InsertionOrderRaiseLowerAndMoves) {
     EXPECT_EQ(order(), "cba");
     g->insert(0, a);
     EXPECT_EQ(order(), "acb");
-    auto other = engine::newGroup();
+    auto other = engine::addGroup();
     other->insert(b); // moves
     EXPECT_EQ(order(), "ac");
     EXPECT_EQ(b->parent(), other.get());
     other->insert(other); // refused: an object cannot contain itself
     g->insert(other);
-    other->insert(g);     // refused: a cycle
+    other->insert(g); // refused: a cycle
     EXPECT_EQ(g->parent(), nullptr);
 }
 
 TEST(Tree, RemovalIsSafeTwiceAndAllowsReinsertion) {
-    auto g = engine::newGroup();
-    auto r = engine::newRect(g.get(), 0, 0, 1, 1);
+    auto g = engine::addGroup();
+    auto r = engine::addRect(g.get(), 0, 0, 1, 1);
     r->removeSelf();
     r->removeSelf();
     g->remove(r);
@@ -98,12 +100,12 @@ TEST(Tree, RemovalIsSafeTwiceAndAllowsReinsertion) {
 
 TEST(Bounds, NestedOffsetsScaleRotationAndAnchors) {
     Engine e{engine::EngineConfig{}};
-    auto outer = engine::newGroup(&e.stage());
+    auto outer = engine::addGroup(&e.stage());
     outer->setPosition(100, 50);
-    auto inner = engine::newGroup(outer.get());
+    auto inner = engine::addGroup(outer.get());
     inner->setPosition(10, 10);
     inner->setScale(2, 2);
-    auto r = engine::newRect(inner.get(), 5, 5, 10, 20);
+    auto r = engine::addRect(inner.get(), 5, 5, 10, 20);
     EXPECT_EQ(r->contentBounds(), (Rect{110, 50, 20, 40}));
     r->setAnchor(0, 0);
     EXPECT_EQ(r->contentBounds(), (Rect{120, 70, 20, 40}));
@@ -120,22 +122,22 @@ TEST(Bounds, NestedOffsetsScaleRotationAndAnchors) {
     EXPECT_NEAR(lx, 0, 1e-3);
     EXPECT_NEAR(ly, 0, 1e-3);
     // An empty group sits at its origin with no size.
-    auto empty = engine::newGroup(outer.get());
+    auto empty = engine::addGroup(outer.get());
     EXPECT_EQ(empty->contentBounds(), (Rect{100, 50, 0, 0}));
 }
 
 TEST(Sizes, NegativeAndZeroClampToZero) {
-    auto r = engine::newRect(nullptr, 0, 0, -5, 10);
+    auto r = engine::addRect(nullptr, 0, 0, -5, 10);
     EXPECT_EQ(r->width(), 0);
     r->setHeight(-1);
     EXPECT_EQ(r->height(), 0);
-    auto c = engine::newCircle(nullptr, 0, 0, -3);
+    auto c = engine::addCircle(nullptr, 0, 0, -3);
     EXPECT_EQ(c->radius(), 0);
-    auto rr = engine::newRoundedRect(nullptr, 0, 0, 10, 10, -2);
+    auto rr = engine::addRoundedRect(nullptr, 0, 0, 10, 10, -2);
     EXPECT_EQ(rr->cornerRadius(), 0);
     r->setStrokeWidth(-4);
     EXPECT_EQ(r->strokeWidth(), 0);
-    auto box = engine::newContainer(nullptr, -10, 5);
+    auto box = engine::addContainer(nullptr, -10, 5);
     EXPECT_EQ(box->clip()->w, 0);
     r->setAlpha(3);
     EXPECT_EQ(r->alpha(), 1);
@@ -143,11 +145,11 @@ TEST(Sizes, NegativeAndZeroClampToZero) {
 
 TEST(Visit, WalksParentsBeforeChildrenWithTheTopLayerLast) {
     Engine e{engine::EngineConfig{}};
-    auto scene = engine::newGroup(&e.stage());
+    auto scene = engine::addGroup(&e.stage());
     scene->setName("scene");
-    auto t = e.newText(scene.get(), {"Hola", "", 12});
+    auto t = e.addText(scene.get(), {"Hola", "", 12});
     t->setName("greeting");
-    e.stage().insert(engine::newGroup()); // inserted after the top layer: it is raised back on top
+    e.stage().insert(engine::addGroup()); // inserted after the top layer: it is raised back on top
     std::vector<std::string> seen;
     e.visit([&](engine::DisplayObject& o, int depth) {
         seen.push_back(std::to_string(depth) + o.name() + (o.text().empty() ? "" : "=" + o.text()));

@@ -2,10 +2,14 @@
 // their variants, masks, sprites, and the text cache.
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/scope.hpp"
 
 #include "../../src/core/internal.hpp"
 
+#include "engine_test/log_capture.hpp"
+#include "engine_test/temp_folder.hpp"
 #include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +32,8 @@ void writePng(const fs::path& p, int w, int h, const std::function<Uint32(int, i
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = paint(x, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = paint(x, y);
     }
     ASSERT_EQ(IMG_SavePNG(s, p.c_str()), 0);
     SDL_FreeSurface(s);
@@ -59,27 +64,17 @@ struct Shot {
 ::testing::AssertionResult near(Rgba got, Rgba want, int tol = 6) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got.r << "," << got.g << "," << got.b << " want " << want.r
-                                         << "," << want.g << "," << want.b;
+    return ::testing::AssertionFailure() << "got " << got.r << "," << got.g << "," << got.b << " want " << want.r << ","
+                                         << want.g << "," << want.b;
 }
 
 struct RenderFixture : ::testing::Test {
-    fs::path root;
-    std::vector<std::string> logs;
-    int sink = 0;
+    engine::testing::TempFolder root{"engine-render"};
+    engine::testing::LogCapture log{true};
     void SetUp() override {
-        static std::atomic<int> n{0};
-        root = fs::temp_directory_path() / ("engine-render-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::create_directories(root / "res");
         fs::create_directories(root / "docs");
         engine::resetMissingAssets();
-        engine::setLogToStdout(false);
-        sink = engine::addLogSink([this](std::string_view l) { logs.emplace_back(l); });
-    }
-    void TearDown() override {
-        engine::removeLogSink(sink);
-        engine::setLogToStdout(true);
-        fs::remove_all(root);
     }
     engine::EngineConfig config(int w = 320, int h = 480) {
         engine::EngineConfig c;
@@ -89,39 +84,39 @@ struct RenderFixture : ::testing::Test {
         c.documentsDir = root / "docs";
         return c;
     }
-    int count(const std::string& line) const { return int(std::count(logs.begin(), logs.end(), line)); }
+    int count(const std::string& line) const { return log.count(line); }
 };
 
 TEST_F(RenderFixture, ShapesPaintTheirPixels) {
     engine::Engine e(config());
     ASSERT_TRUE(e.ok());
-    auto scene = engine::newGroup(&e.stage());
-    auto red = engine::newRect(scene.get(), 50, 50, 40, 40);
-    red->setFillColor(1, 0, 0);
-    auto half = engine::newRect(scene.get(), 150, 50, 40, 40);
-    half->setFillColor(0, 0, 1);
+    auto scene = engine::addGroup(&e.stage());
+    auto red = engine::addRect(scene.get(), 50, 50, 40, 40);
+    red->setFill(1, 0, 0);
+    auto half = engine::addRect(scene.get(), 150, 50, 40, 40);
+    half->setFill(0, 0, 1);
     half->setAlpha(0.5f);
-    auto grad = engine::newRect(scene.get(), 250, 100, 40, 100); // y 50..150
+    auto grad = engine::addRect(scene.get(), 250, 100, 40, 100); // y 50..150
     grad->setFillGradient({1, 0, 0, 1}, {0, 0, 1, 1});
-    auto hidden = engine::newRect(scene.get(), 50, 150, 40, 40);
+    auto hidden = engine::addRect(scene.get(), 50, 150, 40, 40);
     hidden->setVisible(false);
-    auto circle = engine::newCircle(scene.get(), 50, 250, 30);
-    circle->setFillColor(0, 1, 0);
-    auto rounded = engine::newRoundedRect(scene.get(), 150, 250, 60, 60, 20);
-    rounded->setFillColor(1, 1, 0);
-    auto outline = engine::newRect(scene.get(), 250, 250, 40, 40);
-    outline->setFillColor(0, 0, 0, 0);
+    auto circle = engine::addCircle(scene.get(), 50, 250, 30);
+    circle->setFill(0, 1, 0);
+    auto rounded = engine::addRoundedRect(scene.get(), 150, 250, 60, 60, 20);
+    rounded->setFill(1, 1, 0);
+    auto outline = engine::addRect(scene.get(), 250, 250, 40, 40);
+    outline->setFill(0, 0, 0, 0);
     outline->setStrokeColor(1, 1, 1);
     outline->setStrokeWidth(4);
-    auto line = engine::newLine(scene.get(), 10, 400, 310, 400);
+    auto line = engine::addLine(scene.get(), 10, 400, 310, 400);
     line->setStrokeWidth(4);
     line->setStrokeColor(0, 1, 1);
-    auto box = engine::newContainer(scene.get(), 40, 40);
+    auto box = engine::addContainer(scene.get(), 40, 40);
     box->setPosition(160, 350);
-    engine::newRect(box.get(), 0, 0, 300, 20)->setFillColor(1, 0, 1);
+    engine::addRect(box.get(), 0, 0, 300, 20)->setFill(1, 0, 1);
     // The top layer covers scenes even when they are added later.
-    engine::newRect(&e.topLayer(), 300, 460, 20, 20)->setFillColor(1, 1, 1);
-    engine::newRect(&e.stage(), 300, 460, 20, 20)->setFillColor(1, 0, 0);
+    engine::addRect(&e.topLayer(), 300, 460, 20, 20)->setFill(1, 1, 1);
+    engine::addRect(&e.stage(), 300, 460, 20, 20)->setFill(1, 0, 0);
 
     auto png = root / "shot.png";
     ASSERT_TRUE(e.saveScreenshot(png));
@@ -159,8 +154,8 @@ TEST_F(RenderFixture, ShapesPaintTheirPixels) {
 
 TEST_F(RenderFixture, ContentScaleMapsUnitsToPixels) {
     engine::Engine e(config(640, 960));
-    auto r = engine::newRect(&e.stage(), 0, 0, 20, 20); // covers units -10..10 -> pixels 0..20
-    r->setFillColor(0, 1, 0);
+    auto r = engine::addRect(&e.stage(), 0, 0, 20, 20); // covers units -10..10 -> pixels 0..20
+    r->setFill(0, 1, 0);
     ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
     Shot s(root / "s.png");
     EXPECT_EQ(s.s->w, 640);
@@ -174,21 +169,21 @@ TEST_F(RenderFixture, PicturesVariantsTintAndSniffing) {
     writeSolid(root / "docs/fondo_k_12", 0xff0000ff); // a download: no extension
     std::ofstream(root / "docs/error_page") << "<html>not a picture</html>";
     engine::Engine e(config(640, 960)); // content scale 2: the @2x file is chosen
-    auto a = e.newImage(&e.stage(), "images/a.png", 40, 40);
+    auto a = e.addImage(&e.stage(), "images/a.png", 40, 40);
     ASSERT_NE(a, nullptr);
     a->setPosition(40, 40);
     EXPECT_EQ(fs::path(a->source()).filename(), "a@2x.png");
-    auto tinted = e.newImage(&e.stage(), "images/a.png", 40, 40);
+    auto tinted = e.addImage(&e.stage(), "images/a.png", 40, 40);
     tinted->setPosition(120, 40);
-    tinted->setFillColor(0.5f, 0.5f, 0.5f);
-    auto doc = e.newImage(&e.stage(), "fondo_k_12", 40, 40, engine::ImageBase::documents);
+    tinted->setFill(0.5f, 0.5f, 0.5f);
+    auto doc = e.addImage(&e.stage(), "fondo_k_12", 40, 40, engine::ImageBase::documents);
     ASSERT_NE(doc, nullptr);
     doc->setPosition(200, 40);
     EXPECT_EQ(e.cachedTextureCount(), 2u); // the two a.png share one texture
 
-    EXPECT_EQ(e.newImage(&e.stage(), "error_page", 40, 40, engine::ImageBase::documents), nullptr);
-    EXPECT_EQ(e.newImage(&e.stage(), "images/none.png", 40, 40), nullptr);
-    EXPECT_EQ(e.newImage(&e.stage(), "images/none.png", 40, 40), nullptr);
+    EXPECT_EQ(e.addImage(&e.stage(), "error_page", 40, 40, engine::ImageBase::documents), nullptr);
+    EXPECT_EQ(e.addImage(&e.stage(), "images/none.png", 40, 40), nullptr);
+    EXPECT_EQ(e.addImage(&e.stage(), "images/none.png", 40, 40), nullptr);
     EXPECT_EQ(count("missing asset: images/none.png"), 1);
     EXPECT_EQ(count("missing asset: documents/error_page"), 1);
 
@@ -226,7 +221,7 @@ TEST_F(RenderFixture, TheEngineChoosesTheBestVariantPresent) {
         for (const auto& f : c.present)
             writeSolid(root / "res/images" / f, 0xff808080);
         engine::Engine e(config(c.screenW, c.screenH));
-        auto img = e.newImage(&e.stage(), "images/p.png", 20, 20);
+        auto img = e.addImage(&e.stage(), "images/p.png", 20, 20);
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(fs::path(img->source()).filename(), c.chosen);
     }
@@ -235,7 +230,7 @@ TEST_F(RenderFixture, TheEngineChoosesTheBestVariantPresent) {
 TEST_F(RenderFixture, PicturesAndTextsClampZeroAndNegativeSizes) {
     writeSolid(root / "res/images/a.png", 0xffff0000);
     engine::Engine e(config());
-    auto flat = e.newImage(&e.stage(), "images/a.png", -20, 0);
+    auto flat = e.addImage(&e.stage(), "images/a.png", -20, 0);
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->width(), 0);
     EXPECT_EQ(flat->height(), 0);
@@ -244,7 +239,7 @@ TEST_F(RenderFixture, PicturesAndTextsClampZeroAndNegativeSizes) {
     EXPECT_EQ(flat->height(), 0);
 
     engine::TextOptions o{"Hola", "", -12, -50};
-    auto t = e.newText(&e.stage(), o);
+    auto t = e.addText(&e.stage(), o);
     EXPECT_EQ(t->size(), 0);
     EXPECT_EQ(t->wrapWidth(), 0);
     t->setSize(-4);
@@ -259,8 +254,8 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
     // Left half white (shows), right half black (hides).
     writePng(root / "res/mask.png", 20, 20, [](int x, int) { return x < 10 ? 0xffffffffu : 0xff000000u; });
     engine::Engine e(config());
-    auto img = e.newImage(&e.stage(), "white.png", 40, 40);
-    img->setPosition(100, 100); // 80..120
+    auto img = e.addImage(&e.stage(), "white.png", 40, 40);
+    img->setPosition(100, 100);                          // 80..120
     ASSERT_TRUE(e.setImageMask(*img, "mask.png", 1, 1)); // mask is 20 units wide: 90..110 shows left half
     EXPECT_FALSE(e.setImageMask(*img, "nomask.png"));
     ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
@@ -271,6 +266,7 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
 }
 
 TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
+    engine::Scope owner;
     // A 2 x 2 grid of 10 x 10 frames: red, green, blue, white.
     const Uint32 colours[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
     writePng(root / "res/sheet.png", 20, 20, [&](int x, int y) { return colours[(y / 10) * 2 + x / 10]; });
@@ -278,16 +274,16 @@ TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
     engine::SheetLayout grid;
     grid.frameW = 10;
     grid.frameH = 10;
-    auto sheet = e.newImageSheet("sheet.png", grid);
+    auto sheet = e.loadImageSheet("sheet.png", grid);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->frameCount(), 4);
     engine::SpriteSequence once{"once", {}, 1, 4, 400, 1};
     engine::SpriteSequence pick{"pick", {4, 2}, 1, 1, 200, 0};
-    auto sp = e.newSprite(&e.stage(), sheet, {once, pick});
+    auto sp = e.addSprite(&e.stage(), sheet, {once, pick});
     sp->setPosition(50, 50);
     sp->setScale(4, 4);
     std::vector<std::string> events;
-    sp->addSpriteListener([&](const engine::SpriteEvent& ev) { events.push_back(ev.phase); });
+    sp->addSpriteListener([&](const engine::SpriteEvent& ev) { events.push_back(ev.phase); }, owner);
     sp->play();
     std::vector<int> frames;
     for (int i = 0; i < 15; ++i) {
@@ -324,27 +320,30 @@ TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
     engine::SheetLayout rects;
     rects.frames = {{0, 0, 20, 20}, {20, 20, 20, 20}};
     rects.sheetW = rects.sheetH = 40;
-    auto sheet2 = e.newImageSheet("sheet.png", rects);
+    auto sheet2 = e.loadImageSheet("sheet.png", rects);
     EXPECT_EQ(sheet2->framePixels(2), (engine::Rect{10, 10, 10, 10}));
     EXPECT_EQ(sheet2->frameWidth(2), 20);
-    EXPECT_EQ(e.newImageSheet("nosheet.png", grid), nullptr);
+    EXPECT_EQ(e.loadImageSheet("nosheet.png", grid), nullptr);
 }
 
 TEST_F(RenderFixture, SpriteRemovedInsideItsEndedEvent) {
+    engine::Scope owner;
     writeSolid(root / "res/sheet.png", 0xffff0000, 20, 10);
     engine::Engine e(config());
     engine::SheetLayout grid;
     grid.frameW = 10;
     grid.frameH = 10;
-    auto sp = e.newSprite(&e.stage(), e.newImageSheet("sheet.png", grid), {{"plop", {}, 1, 2, 100, 1}});
+    auto sp = e.addSprite(&e.stage(), e.loadImageSheet("sheet.png", grid), {{"plop", {}, 1, 2, 100, 1}});
     std::weak_ptr<engine::Sprite> weak = sp;
     int ended = 0;
-    sp->addSpriteListener([&](const engine::SpriteEvent& ev) {
-        if (ev.phase == "ended") {
-            ++ended;
-            ev.target->removeSelf();
-        }
-    });
+    sp->addSpriteListener(
+        [&](const engine::SpriteEvent& ev) {
+            if (ev.phase == "ended") {
+                ++ended;
+                ev.target->removeSelf();
+            }
+        },
+        owner);
     sp->play();
     sp.reset();
     e.advance(500);
@@ -354,13 +353,13 @@ TEST_F(RenderFixture, SpriteRemovedInsideItsEndedEvent) {
 
 TEST_F(RenderFixture, TextMeasuresWrapsAndCachesItsGlyphs) {
     engine::Engine e(config());
-    auto t = e.newText(&e.stage(), {"Hola", "ProximaNova-Regular", 16});
+    auto t = e.addText(&e.stage(), {"Hola", "ProximaNova-Regular", 16});
     float w1 = t->width(), h1 = t->height();
     EXPECT_GT(w1, 10);
     EXPECT_GT(h1, 10);
     EXPECT_EQ(t->rasterCount(), 1);
     t->setText("Hola");
-    t->setFillColor(1, 0, 0);
+    t->setFill(1, 0, 0);
     e.render();
     EXPECT_EQ(t->rasterCount(), 1); // same text, no new raster
     t->setText("Hola, ¿qué tal?");
@@ -369,23 +368,23 @@ TEST_F(RenderFixture, TextMeasuresWrapsAndCachesItsGlyphs) {
     t->setSize(32);
     EXPECT_NEAR(t->height(), 2 * h1, 3);
 
-    auto tab = e.newText(nullptr, {"a\tb", "", 16});
-    auto spaces = e.newText(nullptr, {"a    b", "", 16});
+    auto tab = e.addText(nullptr, {"a\tb", "", 16});
+    auto spaces = e.addText(nullptr, {"a    b", "", 16});
     EXPECT_FLOAT_EQ(tab->width(), spaces->width());
 
-    auto lines = e.newText(nullptr, {"uno\ndos", "", 16});
+    auto lines = e.addText(nullptr, {"uno\ndos", "", 16});
     EXPECT_GT(lines->height(), 1.8f * h1);
     engine::TextOptions wrapped{"una frase bastante larga que no cabe en una sola linea", "", 16, 100,
                                 engine::TextAlign::center};
-    auto w = e.newText(nullptr, wrapped);
+    auto w = e.addText(nullptr, wrapped);
     EXPECT_EQ(w->width(), 100);
     EXPECT_GT(w->height(), 2.5f * h1);
 
-    auto empty = e.newText(nullptr, {"", "", 16});
+    auto empty = e.addText(nullptr, {"", "", 16});
     EXPECT_EQ(empty->width(), 0);
 
-    auto unknown = e.newText(nullptr, {"Hola", "NoSuchFace", 16});
-    auto again = e.newText(nullptr, {"Hola", "NoSuchFace", 16});
+    auto unknown = e.addText(nullptr, {"Hola", "NoSuchFace", 16});
+    auto again = e.addText(nullptr, {"Hola", "NoSuchFace", 16});
     EXPECT_GT(unknown->width(), 10); // the default face
     EXPECT_GT(again->width(), 10);
     EXPECT_EQ(count("missing asset: NoSuchFace"), 1);
@@ -395,9 +394,9 @@ TEST_F(RenderFixture, TextDrawsInItsColour) {
     auto cfg = config();
     cfg.fonts["Blocks"] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; // has the full block glyph
     engine::Engine e(cfg);
-    auto t = e.newText(&e.stage(), {"██████", "Blocks", 40}, 160, 100);
-    t->setFillColor(0, 1, 0);
-    auto g = e.newText(&e.stage(), {"██████", "Blocks", 40}, 160, 300);
+    auto t = e.addText(&e.stage(), {"██████", "Blocks", 40}, 160, 100);
+    t->setFill(0, 1, 0);
+    auto g = e.addText(&e.stage(), {"██████", "Blocks", 40}, 160, 300);
     g->setFillGradient({1, 0, 0, 1}, {0, 0, 1, 1});
     ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
     Shot s(root / "s.png");

@@ -3,6 +3,8 @@
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,9 +26,10 @@ EngineConfig headless() {
 }
 
 TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> seen;
-    e.addEnterFrame([&] { seen.push_back(e.clock().now()); });
+    e.addFrameListener([&] { seen.push_back(e.clock().now()); }, owner);
     e.runFrames(4);
     EXPECT_EQ(seen, (std::vector<std::int64_t>{33, 67, 100, 133}));
     e.runFrames(26);
@@ -38,21 +41,27 @@ TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
 }
 
 TEST(FrameClock, PhasesRunInOrder) {
+    engine::Scope owner;
     Engine e(headless());
     std::string order;
     using P = engine::FramePhase;
-    e.addFrameHook(P::physics, [&] { order += "P"; });
-    e.addFrameHook(P::network, [&] { order += "N"; });
-    e.addFrameHook(P::render, [&] { order += "R"; });
-    e.addFrameHook(P::input, [&] { order += "I"; });
-    e.addEnterFrame([&] { order += "E"; });
-    e.timers().performWithDelay(0, [&] { order += "T"; });
-    auto box = engine::newRect(&e.stage(), 0, 0, 1, 1);
+    e.addFrameHook(
+        P::physics, [&] { order += "P"; }, owner);
+    e.addFrameHook(
+        P::network, [&] { order += "N"; }, owner);
+    e.addFrameHook(
+        P::render, [&] { order += "R"; }, owner);
+    e.addFrameHook(
+        P::input, [&] { order += "I"; }, owner);
+    e.addFrameListener([&] { order += "E"; }, owner);
+    e.timers().schedule(
+        0, [&] { order += "T"; }, owner);
+    auto box = engine::addRect(&e.stage(), 0, 0, 1, 1);
     TransitionParams p;
     p.time = 10;
     p.x = 5;
     p.onStart = [&](engine::DisplayObject&) { order += "X"; };
-    e.transitions().to(box, p);
+    e.transitions().to(box, p, owner);
     e.frame();
     EXPECT_EQ(order, "NITXEPR");
 }
@@ -67,33 +76,37 @@ TEST(Timers, FireOnTheirFramesWithCounts) {
     const std::vector<Case> cases = {
         {1000, 1, 60, {1000}},
         {1000, 3, 150, {1000, 2000, 3000}},
-        {100, 0, 12, {100, 200, 300, 400}},           // forever; 12 frames = 400 ms
-        {50, 0, 6, {67, 100, 167, 200}},              // at most once a frame, no drift
+        {100, 0, 12, {100, 200, 300, 400}}, // forever; 12 frames = 400 ms
+        {50, 0, 6, {67, 100, 167, 200}},    // at most once a frame, no drift
         {0, 2, 5, {33, 67}},
-        {150, 1, 3, {}},                              // not yet due after 100 ms
+        {150, 1, 3, {}}, // not yet due after 100 ms
     };
     for (const auto& c : cases) {
         Engine e(headless());
+        engine::Scope owner;
         std::vector<std::int64_t> times;
         std::vector<int> counts;
-        e.timers().performWithDelay(
+        e.timers().schedule(
             c.delay,
             [&](const engine::TimerEvent& ev) {
                 times.push_back(e.clock().now());
                 counts.push_back(ev.count);
             },
-            c.iterations);
+            owner, c.iterations);
         e.runFrames(c.frames);
         EXPECT_EQ(times, c.expectedTimes) << "delay " << c.delay << " x" << c.iterations;
-        for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], static_cast<int>(i) + 1);
     }
 }
 
 TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
+    engine::Scope owner;
     Engine e(headless());
     auto& t = e.timers();
     int a = 0, b = 0;
-    auto ida = t.performWithDelay(100, [&] { ++a; }, 1);
+    auto ida = t.schedule(
+        100, [&] { ++a; }, owner, 1);
     e.advance(200);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(t.active(ida));
@@ -101,13 +114,21 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
     t.cancel(ida);
 
     engine::TimerId idb;
-    idb = t.performWithDelay(100, [&] { ++b; t.cancel(idb); t.cancel(idb); }, 0);
+    idb = t.schedule(
+        100,
+        [&] {
+            ++b;
+            t.cancel(idb);
+            t.cancel(idb);
+        },
+        owner, 0);
     e.advance(1000);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(t.count(), 0u);
 
     int c = 0;
-    auto idc = t.performWithDelay(100, [&] { ++c; }, 0);
+    auto idc = t.schedule(
+        100, [&] { ++c; }, owner, 0);
     e.advance(250);
     t.cancel(idc);
     e.advance(1000);
@@ -115,34 +136,42 @@ TEST(Timers, CancelIsSafeTwiceAfterTheEndAndFromInside) {
 }
 
 TEST(Timers, PauseKeepsTheRemainingTime) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
-    auto id = e.timers().performWithDelay(300, [&] { at.push_back(e.clock().now()); }, 1);
-    e.advance(100);                    // 100 elapsed, 200 remain
+    auto id = e.timers().schedule(
+        300, [&] { at.push_back(e.clock().now()); }, owner, 1);
+    e.advance(100); // 100 elapsed, 200 remain
     e.timers().pause(id);
     EXPECT_TRUE(e.timers().paused(id));
-    e.advance(1000);                   // paused: nothing
+    e.advance(1000); // paused: nothing
     EXPECT_TRUE(at.empty());
-    e.timers().resume(id);             // now 1100: due at 1300
+    e.timers().resume(id); // now 1100: due at 1300
     e.advance(400);
     EXPECT_EQ(at, (std::vector<std::int64_t>{1300}));
 }
 
 TEST(Timers, TimerAddedByATimerWaitsForTheNextFrame) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::int64_t> at;
-    e.timers().performWithDelay(33, [&] {
-        at.push_back(e.clock().now());
-        e.timers().performWithDelay(0, [&] { at.push_back(e.clock().now()); });
-    });
+    e.timers().schedule(
+        33,
+        [&] {
+            at.push_back(e.clock().now());
+            e.timers().schedule(
+                0, [&] { at.push_back(e.clock().now()); }, owner);
+        },
+        owner);
     e.runFrames(3);
     EXPECT_EQ(at, (std::vector<std::int64_t>{33, 67}));
 }
 
 TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
+    engine::Scope owner;
     Engine e(headless());
     for (Easing easing : {Easing::linear, Easing::outExpo, Easing::inOutQuad, Easing::inCubic, Easing::inOutSine}) {
-        auto r = engine::newRect(&e.stage(), 10, 20, 30, 40);
+        auto r = engine::addRect(&e.stage(), 10, 20, 30, 40);
         int starts = 0, completes = 0;
         TransitionParams p;
         p.time = 250;
@@ -161,7 +190,7 @@ TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
             ++completes;
             EXPECT_EQ(o.x(), 123.25f); // already at the end when called
         };
-        e.transitions().to(r, p);
+        e.transitions().to(r, p, owner);
         e.runFrames(2);
         EXPECT_EQ(starts, 0);
         EXPECT_EQ(r->x(), 10);
@@ -182,22 +211,23 @@ TEST(Transitions, ReachExactEndValuesAndCallBackOnce) {
 }
 
 TEST(Transitions, LinearMidpointAndFrom) {
+    engine::Scope owner;
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams p;
     p.time = 1000;
     p.x = 300;
-    e.transitions().to(r, p);
+    e.transitions().to(r, p, owner);
     e.advance(500);
     EXPECT_NEAR(r->x(), 150, 0.01);
 
-    auto f = engine::newRect(&e.stage(), 50, 0, 10, 10);
+    auto f = engine::addRect(&e.stage(), 50, 0, 10, 10);
     TransitionParams q;
     q.time = 100;
     q.alpha = 0;
     q.y = 200;
     q.delay = 100;
-    e.transitions().from(f, q); // shown at the given values at once, also during the delay
+    e.transitions().from(f, q, owner); // shown at the given values at once, also during the delay
     EXPECT_EQ(f->alpha(), 0);
     EXPECT_EQ(f->y(), 200);
     e.advance(67);
@@ -221,9 +251,10 @@ TEST(Transitions, EasingCurvesHitTheirEnds) {
 }
 
 TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
+    engine::Scope owner;
     Engine e(headless());
-    auto a = engine::newRect(&e.stage(), 0, 0, 10, 10);
-    auto b = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto a = engine::addRect(&e.stage(), 0, 0, 10, 10);
+    auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int completes = 0;
     auto mk = [&](float x) {
         TransitionParams p;
@@ -232,12 +263,12 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
         p.onComplete = [&](engine::DisplayObject&) { ++completes; };
         return p;
     };
-    auto t1 = e.transitions().to(a, mk(10));
+    auto t1 = e.transitions().to(a, mk(10), owner);
     TransitionParams alphaOnly;
     alphaOnly.time = 100;
     alphaOnly.alpha = 0.5f;
-    e.transitions().to(a, alphaOnly); // a second one on the same object
-    e.transitions().to(b, mk(20));
+    e.transitions().to(a, alphaOnly, owner); // a second one on the same object
+    e.transitions().to(b, mk(20), owner);
     e.transitions().cancel(t1);
     e.transitions().cancel(t1);
     e.advance(200);
@@ -246,15 +277,15 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
     EXPECT_EQ(b->x(), 20);
     EXPECT_EQ(completes, 1);
 
-    e.transitions().to(a, mk(30));
-    e.transitions().to(b, mk(30));
+    e.transitions().to(a, mk(30), owner);
+    e.transitions().to(b, mk(30), owner);
     e.transitions().cancelAll(a.get());
     e.advance(200);
     EXPECT_EQ(a->x(), 0);
     EXPECT_EQ(b->x(), 30);
 
-    e.transitions().to(a, mk(40));
-    e.transitions().to(b, mk(40));
+    e.transitions().to(a, mk(40), owner);
+    e.transitions().to(b, mk(40), owner);
     e.transitions().cancelAll();
     e.advance(200);
     EXPECT_EQ(a->x(), 0);
@@ -263,6 +294,7 @@ TEST(Transitions, CancelOneAllOfAnObjectAndAll) {
 }
 
 TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
+    engine::Scope owner;
     Engine e(headless());
     int completes = 0;
     auto done = [&](engine::DisplayObject&) { ++completes; };
@@ -275,25 +307,25 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
     };
 
     // Cancelled by its own start: nothing moves, no completion.
-    auto a = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto a = engine::addRect(&e.stage(), 0, 0, 10, 10);
     engine::TransitionId selfId;
     TransitionParams pa = params(50);
     pa.onStart = [&](engine::DisplayObject&) {
         e.transitions().cancel(selfId);
         e.transitions().cancel(selfId);
     };
-    selfId = e.transitions().to(a, pa);
+    selfId = e.transitions().to(a, pa, owner);
 
     // Its object removed by its own start: dropped without a completion.
-    auto b = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto b = engine::addRect(&e.stage(), 0, 0, 10, 10);
     TransitionParams pb = params(50);
     pb.onStart = [](engine::DisplayObject& o) { o.removeSelf(); };
-    e.transitions().to(b, pb);
+    e.transitions().to(b, pb, owner);
 
     // A completion that cancels everything, its own finished transition included, stops
     // a longer one still running on another object.
-    auto c = engine::newRect(&e.stage(), 0, 0, 10, 10);
-    auto d = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto c = engine::addRect(&e.stage(), 0, 0, 10, 10);
+    auto d = engine::addRect(&e.stage(), 0, 0, 10, 10);
     engine::TransitionId cId;
     TransitionParams pc = params(30);
     pc.onComplete = [&](engine::DisplayObject& o) {
@@ -302,8 +334,8 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
         e.transitions().cancelAll(&o);
         e.transitions().cancelAll();
     };
-    cId = e.transitions().to(c, pc);
-    e.transitions().to(d, params(60, 300));
+    cId = e.transitions().to(c, pc, owner);
+    e.transitions().to(d, params(60, 300), owner);
 
     e.advance(500);
     EXPECT_EQ(a->x(), 0);
@@ -317,8 +349,9 @@ TEST(Transitions, CancelAndRemovalFromInsideTheirOwnCallbacks) {
 }
 
 TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
+    engine::Scope owner;
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int completes = 0;
     TransitionParams p;
     p.time = 100;
@@ -328,23 +361,27 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
         TransitionParams back;
         back.time = 100;
         back.x = 0;
-        back.onComplete = [&](engine::DisplayObject& o) { ++completes; o.removeSelf(); o.removeSelf(); };
-        e.transitions().to(r, back);
+        back.onComplete = [&](engine::DisplayObject& o) {
+            ++completes;
+            o.removeSelf();
+            o.removeSelf();
+        };
+        e.transitions().to(r, back, owner);
     };
-    e.transitions().to(r, p);
+    e.transitions().to(r, p, owner);
     e.advance(500);
     EXPECT_EQ(completes, 2);
     EXPECT_EQ(r->x(), 0);
     EXPECT_TRUE(r->removed());
 
     // A removed object (or one whose group was removed) stops, without callbacks.
-    auto g = engine::newGroup(&e.stage());
-    auto child = engine::newRect(g.get(), 0, 0, 10, 10);
+    auto g = engine::addGroup(&e.stage());
+    auto child = engine::addRect(g.get(), 0, 0, 10, 10);
     TransitionParams q;
     q.time = 100;
     q.x = 50;
     q.onComplete = [&](engine::DisplayObject&) { ++completes; };
-    e.transitions().to(child, q);
+    e.transitions().to(child, q, owner);
     e.frame();
     g->removeSelf();
     e.advance(300);
@@ -354,34 +391,40 @@ TEST(Transitions, ChainedFromCompletionAndRemovedTargets) {
 }
 
 TEST(EnterFrame, AddedListenersStartNextFrameAndMayRemoveThemselves) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::string> log;
-    int self = 0;
-    self = e.addEnterFrame([&] {
-        log.push_back("a");
-        e.removeEnterFrame(self);
-        e.addEnterFrame([&] { log.push_back("b"); });
-    });
+    engine::ListenerId self;
+    self = e.addFrameListener(
+        [&] {
+            log.push_back("a");
+            e.removeFrameListener(self);
+            e.addFrameListener([&] { log.push_back("b"); }, owner);
+        },
+        owner);
     e.runFrames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "b"}));
 }
 
 TEST(Scope, EndingDropsEverythingItRegistered) {
+    engine::Scope owner;
     Engine e(headless());
-    auto r = engine::newRect(&e.stage(), 0, 0, 10, 10);
+    auto r = engine::addRect(&e.stage(), 0, 0, 10, 10);
     int timer = 0, frame = 0, done = 0, hook = 0, platform = 0, touch = 0;
     {
         engine::Scope s;
-        e.timers().performWithDelay(100, [&] { ++timer; }, 0, &s);
-        e.addEnterFrame([&] { ++frame; }, &s);
-        e.addFrameHook(engine::FramePhase::physics, [&] { ++hook; }, &s);
-        e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, &s);
-        r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, &s);
+        e.timers().schedule(
+            100, [&] { ++timer; }, s, 0);
+        e.addFrameListener([&] { ++frame; }, s);
+        e.addFrameHook(
+            engine::FramePhase::physics, [&] { ++hook; }, s);
+        e.addPlatformListener([&](const engine::PlatformEvent&) { return ++platform > 0; }, s);
+        r->addTouchListener([&](const engine::TouchEvent&) { return ++touch > 0; }, s);
         TransitionParams p;
         p.time = 1000;
         p.x = 100;
         p.onComplete = [&](engine::DisplayObject&) { ++done; };
-        e.transitions().to(r, p, &s);
+        e.transitions().to(r, p, s);
         auto late = s.bind(std::function<void(int)>([&](int v) { done += v; }));
         e.advance(200);
         EXPECT_GT(timer, 0);
@@ -406,25 +449,27 @@ TEST(Scope, OutlivingTheEngineIsHarmless) {
     engine::Scope s;
     {
         Engine e(headless());
-        e.timers().performWithDelay(100, [] {}, 0, &s);
-        e.addEnterFrame([] {}, &s);
-        auto r = engine::newRect(&e.stage(), 0, 0, 1, 1);
-        e.transitions().to(r, TransitionParams{}, &s);
+        e.timers().schedule(
+            100, [] {}, s, 0);
+        e.addFrameListener([] {}, s);
+        auto r = engine::addRect(&e.stage(), 0, 0, 1, 1);
+        e.transitions().to(r, TransitionParams{}, s);
     }
     s.end(); // must not reach the destroyed engine (the sanitizers catch it)
 }
 
 TEST(Listeners, AThrowingCallbackIsLoggedAndTheLoopGoesOn) {
+    engine::Scope owner;
     Engine e(headless());
     std::vector<std::string> lines;
-    int sink = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
-    engine::setLogToStdout(false);
+    auto log = std::make_unique<engine::testing::LogCapture>(true);
     int after = 0;
-    e.timers().performWithDelay(0, [] { throw std::runtime_error("boom"); });
-    e.addEnterFrame([&] { ++after; });
+    e.timers().schedule(
+        0, [] { throw std::runtime_error("boom"); }, owner);
+    e.addFrameListener([&] { ++after; }, owner);
     e.runFrames(2);
-    engine::removeLogSink(sink);
-    engine::setLogToStdout(true);
+    lines = log->lines;
+    log.reset();
     EXPECT_EQ(after, 2);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("boom"), std::string::npos);

@@ -1,5 +1,6 @@
 // Hit testing, bubbling, capture and the modal blocker.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,25 @@ using engine::TouchPhase;
 
 struct TouchFixture : ::testing::Test {
     Engine e{engine::EngineConfig{}};
+    engine::Scope owner;
     std::vector<std::string> log;
     // A listener that records "<name>:<phase>" and takes the touch when `take`.
     void listen(const std::shared_ptr<engine::DisplayObject>& o, bool take) {
-        o->addTouchListener([this, take](const TouchEvent& ev) {
-            log.push_back(ev.target->name() + ":" + engine::touchPhaseName(ev.phase));
-            return take;
-        });
+        o->addTouchListener(
+            [this, take](const TouchEvent& ev) {
+                log.push_back(ev.target->name() + ":" + engine::touchPhaseName(ev.phase));
+                return take;
+            },
+            owner);
     }
 };
 
 TEST_F(TouchFixture, TopmostListenerUnderThePointWinsAndNonListenersAreTransparent) {
-    auto back = engine::newRect(&e.stage(), 100, 100, 200, 200);
+    auto back = engine::addRect(&e.stage(), 100, 100, 200, 200);
     back->setName("back");
-    auto front = engine::newRect(&e.stage(), 100, 100, 50, 50);
+    auto front = engine::addRect(&e.stage(), 100, 100, 50, 50);
     front->setName("front");
-    auto label = engine::newRect(&e.stage(), 100, 100, 50, 50); // no listener, on top
+    auto label = engine::addRect(&e.stage(), 100, 100, 50, 50); // no listener, on top
     label->setName("label");
     listen(back, true);
     listen(front, true);
@@ -47,7 +51,7 @@ TEST_F(TouchFixture, TopmostListenerUnderThePointWinsAndNonListenersAreTranspare
 }
 
 TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
-    auto r = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    auto r = engine::addRect(&e.stage(), 50, 50, 40, 40);
     r->setName("r");
     listen(r, true);
     struct Case {
@@ -57,7 +61,7 @@ TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
         bool groupVisible;
         bool hit;
     };
-    auto g = engine::newGroup(&e.stage());
+    auto g = engine::addGroup(&e.stage());
     g->insert(r);
     for (const Case& c : std::vector<Case>{{true, 1, false, true, true},
                                            {false, 1, false, true, false},
@@ -76,12 +80,12 @@ TEST_F(TouchFixture, VisibilityRulesAndHitTestable) {
 }
 
 TEST_F(TouchFixture, BubblesToParentsUntilTaken) {
-    auto outer = engine::newGroup(&e.stage());
+    auto outer = engine::addGroup(&e.stage());
     outer->setName("outer");
-    auto inner = engine::newGroup(outer.get());
+    auto inner = engine::addGroup(outer.get());
     inner->setName("inner");
     inner->setPosition(100, 100); // nested offsets: the button sits at 110, 120 in content
-    auto button = engine::newRect(inner.get(), 10, 20, 20, 20);
+    auto button = engine::addRect(inner.get(), 10, 20, 20, 20);
     button->setName("button");
     listen(button, false);
     listen(inner, false);
@@ -94,16 +98,19 @@ TEST_F(TouchFixture, BubblesToParentsUntilTaken) {
 }
 
 TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
-    auto a = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    engine::Scope owner;
+    auto a = engine::addRect(&e.stage(), 50, 50, 40, 40);
     a->setName("a");
-    auto b = engine::newRect(&e.stage(), 200, 50, 40, 40);
+    auto b = engine::addRect(&e.stage(), 200, 50, 40, 40);
     b->setName("b");
-    a->addTouchListener([&](const TouchEvent& ev) {
-        log.push_back("a:" + std::string(engine::touchPhaseName(ev.phase)) + "@" + std::to_string(int(ev.x)) +
-                      "/" + std::to_string(int(ev.xStart)));
-        if (ev.phase == TouchPhase::began) e.setFocus(a->shared_from_this());
-        return true;
-    });
+    a->addTouchListener(
+        [&](const TouchEvent& ev) {
+            log.push_back("a:" + std::string(engine::touchPhaseName(ev.phase)) + "@" + std::to_string(int(ev.x)) + "/" +
+                          std::to_string(int(ev.xStart)));
+            if (ev.phase == TouchPhase::began) e.setFocus(a->shared_from_this());
+            return true;
+        },
+        owner);
     listen(b, true);
     e.injectTouch(TouchPhase::began, 50, 50);
     e.injectTouch(TouchPhase::moved, 200, 50);
@@ -116,14 +123,14 @@ TEST_F(TouchFixture, CaptureSendsTheRestOfTheTouchToOneObject) {
 }
 
 TEST_F(TouchFixture, ModalBlockerTakesEveryTouchBeneathIt) {
-    auto under = engine::newRect(&e.stage(), 50, 50, 40, 40);
+    auto under = engine::addRect(&e.stage(), 50, 50, 40, 40);
     under->setName("under");
     listen(under, true);
-    auto overlay = engine::newGroup(&e.stage());
-    auto ok = engine::newRect(overlay.get(), 200, 200, 40, 40);
+    auto overlay = engine::addGroup(&e.stage());
+    auto ok = engine::addRect(overlay.get(), 200, 200, 40, 40);
     ok->setName("ok");
     listen(ok, true);
-    auto toast = engine::newRect(&e.topLayer(), 160, 400, 40, 40);
+    auto toast = engine::addRect(&e.topLayer(), 160, 400, 40, 40);
     toast->setName("toast");
     listen(toast, true);
     e.setModalBlocker(overlay);
@@ -138,18 +145,26 @@ TEST_F(TouchFixture, ModalBlockerTakesEveryTouchBeneathIt) {
 }
 
 TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
-    auto g = engine::newGroup(&e.stage());
-    auto r = engine::newRect(g.get(), 50, 50, 40, 40);
+    engine::Scope owner;
+    auto g = engine::addGroup(&e.stage());
+    auto r = engine::addRect(g.get(), 50, 50, 40, 40);
     std::weak_ptr<engine::DisplayObject> weak = r;
     int calls = 0;
-    r->addTouchListener([&](const TouchEvent& ev) {
-        ++calls;
-        ev.target->removeSelf();
-        ev.target->removeSelf();
-        g->removeSelf();
-        return false; // bubbling continues through the now-removed parents safely
-    });
-    g->addTouchListener([&](const TouchEvent&) { ++calls; return true; });
+    r->addTouchListener(
+        [&](const TouchEvent& ev) {
+            ++calls;
+            ev.target->removeSelf();
+            ev.target->removeSelf();
+            g->removeSelf();
+            return false; // bubbling continues through the now-removed parents safely
+        },
+        owner);
+    g->addTouchListener(
+        [&](const TouchEvent&) {
+            ++calls;
+            return true;
+        },
+        owner);
     r.reset();
     EXPECT_TRUE(e.injectTouch(TouchPhase::began, 50, 50));
     EXPECT_EQ(calls, 2);
@@ -158,11 +173,11 @@ TEST_F(TouchFixture, RemovalInsideAListenerIsSafe) {
 }
 
 TEST_F(TouchFixture, RotatedAndScaledObjectsHitByTheirShape) {
-    auto bar = engine::newRect(&e.stage(), 160, 200, 100, 10);
+    auto bar = engine::addRect(&e.stage(), 160, 200, 100, 10);
     bar->setRotation(90); // now 10 wide, 100 tall
     bar->setName("bar");
     listen(bar, true);
-    auto dot = engine::newCircle(&e.stage(), 50, 400, 20);
+    auto dot = engine::addCircle(&e.stage(), 50, 400, 20);
     dot->setName("dot");
     listen(dot, true);
     struct Case {
@@ -179,9 +194,9 @@ TEST_F(TouchFixture, RotatedAndScaledObjectsHitByTheirShape) {
 }
 
 TEST_F(TouchFixture, ClippingGroupsHideTouchesOutsideTheirArea) {
-    auto box = engine::newContainer(&e.stage(), 100, 100);
+    auto box = engine::addContainer(&e.stage(), 100, 100);
     box->setPosition(160, 160); // clips to 110..210
-    auto wide = engine::newRect(box.get(), 0, 0, 300, 20);
+    auto wide = engine::addRect(box.get(), 0, 0, 300, 20);
     wide->setName("wide");
     listen(wide, true);
     EXPECT_EQ(e.hitTest(200, 160), wide.get());

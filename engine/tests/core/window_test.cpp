@@ -2,9 +2,12 @@
 // letter-boxed viewport, Escape as the back key, minimise and restore as suspend and resume,
 // texts drawn again at the new pixel scale when the window is resized.
 #include "engine/engine.hpp"
+#include "engine/scope.hpp"
 
+#include "engine_test/temp_folder.hpp"
 #include <SDL.h>
 #include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@ void push(const SDL_Event& e) {
 }
 
 TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
+    engine::Scope owner;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     engine::EngineConfig cfg;
     cfg.headless = false;
@@ -37,19 +41,23 @@ TEST(WindowBackend, MouseKeysAndWindowEventsBecomeEngineEvents) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     std::vector<std::string> got;
-    auto r = engine::newRect(&e.stage(), 160, 240, 100, 100);
-    r->addTouchListener([&](const engine::TouchEvent& ev) {
-        got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
-                      std::to_string(int(ev.y)));
-        return true;
-    });
-    e.addPlatformListener([&](const engine::PlatformEvent& ev) {
-        using T = engine::PlatformEvent::Type;
-        if (ev.type == T::key) got.push_back("key " + ev.name + " " + ev.phase);
-        if (ev.type == T::suspend) got.push_back("suspend");
-        if (ev.type == T::resume) got.push_back("resume");
-        return true;
-    });
+    auto r = engine::addRect(&e.stage(), 160, 240, 100, 100);
+    r->addTouchListener(
+        [&](const engine::TouchEvent& ev) {
+            got.push_back(std::string(engine::touchPhaseName(ev.phase)) + " " + std::to_string(int(ev.x)) + "," +
+                          std::to_string(int(ev.y)));
+            return true;
+        },
+        owner);
+    e.addPlatformListener(
+        [&](const engine::PlatformEvent& ev) {
+            using T = engine::PlatformEvent::Type;
+            if (ev.type == T::key) got.push_back("key " + ev.name + " " + ev.phase);
+            if (ev.type == T::suspend) got.push_back("suspend");
+            if (ev.type == T::resume) got.push_back("resume");
+            return true;
+        },
+        owner);
 
     SDL_Event ev{};
     ev.type = SDL_MOUSEBUTTONDOWN;
@@ -121,8 +129,7 @@ int differing(const SDL_Surface* a, const SDL_Surface* b, int tol) {
 
 TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    const fs::path dir = fs::temp_directory_path() / ("engine-window-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const engine::testing::TempFolder dir("engine-window");
     const engine::TextOptions hola{"Hola, ¿qué tal?", "ProximaNova-Bold", 18};
 
     // What the text looks like, and measures, when made for two pixels per unit from the start.
@@ -133,8 +140,8 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
         cfg.screenH = 960;
         engine::Engine ref(cfg);
         ASSERT_TRUE(ref.ok());
-        auto t = ref.newText(&ref.stage(), hola, 160, 240);
-        t->setFillColor(1, 1, 1);
+        auto t = ref.addText(&ref.stage(), hola, 160, 240);
+        t->setFill(1, 1, 1);
         refWidth = t->width();
         ASSERT_TRUE(ref.saveScreenshot(dir / "ref.png"));
     }
@@ -149,9 +156,9 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     ASSERT_NE(w, nullptr);
     SDL_SetWindowSize(w, 320, 480);
     e.frame();
-    auto shown = e.newText(&e.stage(), hola, 160, 240);
-    shown->setFillColor(1, 1, 1);
-    auto offStage = e.newText(nullptr, hola);
+    auto shown = e.addText(&e.stage(), hola, 160, 240);
+    shown->setFill(1, 1, 1);
+    auto offStage = e.addText(nullptr, hola);
     EXPECT_GT(offStage->width(), 0);
     e.frame();
     ASSERT_EQ(shown->rasterCount(), 1);
@@ -161,7 +168,7 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     e.frame();
     EXPECT_EQ(shown->rasterCount(), 2);
     e.frame();
-    EXPECT_EQ(shown->rasterCount(), 2); // once per change of scale, not per frame
+    EXPECT_EQ(shown->rasterCount(), 2);    // once per change of scale, not per frame
     EXPECT_EQ(offStage->rasterCount(), 1); // rebuilt only when it is needed
     EXPECT_FLOAT_EQ(offStage->width(), refWidth);
     EXPECT_EQ(offStage->rasterCount(), 2);
@@ -179,7 +186,6 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     SDL_SetWindowSize(w, 320, 480); // and back
     e.frame();
     EXPECT_EQ(shown->rasterCount(), 3);
-    fs::remove_all(dir);
 }
 
 } // namespace

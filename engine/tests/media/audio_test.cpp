@@ -6,6 +6,8 @@
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -53,11 +55,7 @@ void writeWav(const fs::path& path, int ms, int rate, int channels) {
         put16(f, std::uint16_t((i % 50) * 400));
 }
 
-struct Log {
-    std::vector<std::string> lines;
-    int id = engine::addLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    ~Log() { engine::removeLogSink(id); }
-};
+using Log = engine::testing::LogCapture;
 
 class AudioTest : public ::testing::Test {
   protected:
@@ -100,6 +98,7 @@ class AudioTest : public ::testing::Test {
     }
 
     static fs::path dir_;
+    engine::Scope owner;
 };
 fs::path AudioTest::dir_;
 
@@ -129,7 +128,7 @@ TEST_F(AudioTest, CompletionsFireWhenTheClockReachesTheEnd) {
         SCOPED_TRACE(c.loops);
         ends.clear();
         std::int64_t start = clock.now();
-        int ch = audio.play(clip, {.channel = 5, .loops = c.loops, .onComplete = recordEnd()});
+        int ch = audio.play(clip, {.channel = 5, .loops = c.loops}, recordEnd(), owner);
         ASSERT_EQ(ch, 5);
         at(audio, start + c.endsAt - 1);
         EXPECT_TRUE(ends.empty());
@@ -145,8 +144,8 @@ TEST_F(AudioTest, CompletionsFireWhenTheClockReachesTheEnd) {
 TEST_F(AudioTest, EndsArriveInTheOrderTheyHappenedEvenInOnePump) {
     Audio audio(clock, options());
     auto longer = audio.loadSound("sounds/long.wav"), shorter = audio.loadSound("sounds/short.wav");
-    audio.play(longer, {.channel = 2, .onComplete = recordEnd()});
-    audio.play(shorter, {.channel = 9, .onComplete = recordEnd()});
+    audio.play(longer, {.channel = 2}, recordEnd(), owner);
+    audio.play(shorter, {.channel = 9}, recordEnd(), owner);
     at(audio, 5000);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[0].channel, 9);
@@ -157,12 +156,12 @@ TEST_F(AudioTest, ChannelsAreChosenReplacedAndStopped) {
     Audio audio(clock, options());
     EXPECT_EQ(audio.channels(), 32);
     auto clip = audio.loadSound("sounds/long.wav");
-    EXPECT_EQ(audio.play(clip, {.onComplete = recordEnd()}), 1);
-    EXPECT_EQ(audio.play(clip, {.onComplete = recordEnd()}), 2);
+    EXPECT_EQ(audio.play(clip, {}, recordEnd(), owner), 1);
+    EXPECT_EQ(audio.play(clip, {}, recordEnd(), owner), 2);
     EXPECT_EQ(audio.freeChannel(), 3);
 
     // A busy channel given by number is taken over; what it held ends as not completed.
-    EXPECT_EQ(audio.play(clip, {.channel = 1, .onComplete = recordEnd()}), 1);
+    EXPECT_EQ(audio.play(clip, {.channel = 1}, recordEnd(), owner), 1);
     audio.pump();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].channel, 1);
@@ -178,7 +177,7 @@ TEST_F(AudioTest, ChannelsAreChosenReplacedAndStopped) {
     for (int ch = 2; ch <= 32; ++ch)
         ASSERT_EQ(audio.play(clip), ch);
     EXPECT_EQ(audio.freeChannel(), 0);
-    EXPECT_EQ(audio.play(clip, {.onComplete = recordEnd()}), 0); // nothing free: no completion
+    EXPECT_EQ(audio.play(clip, {}, recordEnd(), owner), 0); // nothing free: no completion
     EXPECT_EQ(audio.play(clip, {.channel = 33}), 0);
     EXPECT_EQ(audio.play(clip, {.channel = -1}), 0);
     ends.clear();
@@ -191,13 +190,13 @@ TEST_F(AudioTest, ChannelsAreChosenReplacedAndStopped) {
 TEST_F(AudioTest, MusicHoldsOneTrackAndLoopsForEver) {
     Audio audio(clock, options());
     auto theme = audio.loadStream("sounds/theme.wav");
-    EXPECT_EQ(audio.play(theme, {.channel = 1, .loops = -1, .fadeInMs = 4000, .onComplete = recordEnd()}), 1);
+    EXPECT_EQ(audio.play(theme, {.channel = 1, .loops = -1, .fadeInMs = 4000}, recordEnd(), owner), 1);
     at(audio, 60000);
     EXPECT_TRUE(ends.empty());
     EXPECT_TRUE(audio.playing(1));
 
     // A second stream takes the track over from whichever channel held it.
-    EXPECT_EQ(audio.play(theme, {.channel = 4, .onComplete = recordEnd()}), 4);
+    EXPECT_EQ(audio.play(theme, {.channel = 4}, recordEnd(), owner), 4);
     audio.pump();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].channel, 1);
@@ -220,7 +219,7 @@ TEST_F(AudioTest, AMissingFileIsReportedOnceAndStillCompletes) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(log.lines, std::vector<std::string>{"missing asset: sounds/nope.mp3"});
     EXPECT_EQ(audio.durationMs(a), 0);
-    EXPECT_EQ(audio.play(a, {.channel = 3, .onComplete = recordEnd()}), 3);
+    EXPECT_EQ(audio.play(a, {.channel = 3}, recordEnd(), owner), 3);
     audio.pump();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_TRUE(ends[0].completed);
@@ -231,10 +230,13 @@ TEST_F(AudioTest, ACompletionMayPlayAgainAndAnEndedScopeDropsIt) {
     auto clip = audio.loadSound("sounds/short.wav");
     const std::int64_t d = audio.durationMs(clip);
     int again = 0;
-    audio.play(clip, {.channel = 7, .onComplete = [&](const AudioCompletion& c) {
-                          ++again;
-                          EXPECT_EQ(audio.play(clip, {.channel = c.channel, .onComplete = recordEnd()}), 7);
-                      }});
+    audio.play(
+        clip, {.channel = 7},
+        [&](const AudioCompletion& c) {
+            ++again;
+            EXPECT_EQ(audio.play(clip, {.channel = c.channel}, recordEnd(), owner), 7);
+        },
+        owner);
     at(audio, d);
     EXPECT_EQ(again, 1);
     EXPECT_TRUE(audio.playing(7));
@@ -244,7 +246,7 @@ TEST_F(AudioTest, ACompletionMayPlayAgainAndAnEndedScopeDropsIt) {
     ends.clear();
     {
         engine::Scope scene;
-        audio.play(clip, {.channel = 8, .onComplete = recordEnd(), .owner = &scene});
+        audio.play(clip, {.channel = 8}, recordEnd(), scene);
     }
     at(audio, 3 * d);
     EXPECT_TRUE(ends.empty());
@@ -288,7 +290,7 @@ TEST_F(AudioTest, TheSilentDriverTimesCompletionsOnTheClock) {
     Audio audio(clock, o);
     EXPECT_FALSE(audio.realOutput());
     auto clip = audio.loadSound("sounds/short.wav");
-    audio.play(clip, {.onComplete = recordEnd()});
+    audio.play(clip, {}, recordEnd(), owner);
     at(audio, audio.durationMs(clip));
     EXPECT_EQ(ends.size(), 1u);
 }
@@ -308,23 +310,23 @@ TEST_F(AudioTest, MixerEndsReachTheFrameThreadOncePerPlay) {
         return c.channel == channel && c.completed == completed;
     };
 
-    audio.play(shorter, {.channel = 2, .onComplete = recordEnd()});
+    audio.play(shorter, {.channel = 2}, recordEnd(), owner);
     ASSERT_TRUE(pumpUntil(audio, 1, 3000));
     EXPECT_TRUE(is(ends[0], 2, true));
 
-    audio.play(longer, {.channel = 3, .onComplete = recordEnd()});
-    audio.play(shorter, {.channel = 3, .onComplete = recordEnd()});
+    audio.play(longer, {.channel = 3}, recordEnd(), owner);
+    audio.play(shorter, {.channel = 3}, recordEnd(), owner);
     audio.pump();
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_TRUE(is(ends[1], 3, false));
     ASSERT_TRUE(pumpUntil(audio, 3, 3000));
     EXPECT_TRUE(is(ends[2], 3, true));
 
-    audio.play(jingle, {.channel = 1, .onComplete = recordEnd()});
+    audio.play(jingle, {.channel = 1}, recordEnd(), owner);
     ASSERT_TRUE(pumpUntil(audio, 4, 3000));
     EXPECT_TRUE(is(ends[3], 1, true));
-    audio.play(jingle, {.channel = 1, .loops = -1, .onComplete = recordEnd()});
-    audio.play(longer, {.channel = 4, .onComplete = recordEnd()});
+    audio.play(jingle, {.channel = 1, .loops = -1}, recordEnd(), owner);
+    audio.play(longer, {.channel = 4}, recordEnd(), owner);
     audio.stop(1);
     audio.stop(4);
     audio.pump();

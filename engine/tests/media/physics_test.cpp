@@ -49,10 +49,11 @@ struct Recorder {
 
 struct World : ::testing::Test {
     PhysicsWorld world;
+    engine::Scope owner;
     Recorder rec;
     void SetUp() override {
         world.start();
-        world.addCollisionListener([this](const CollisionEvent& e) { rec(e); });
+        world.addCollisionListener([this](const CollisionEvent& e) { rec(e); }, owner);
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i)
@@ -104,6 +105,7 @@ TEST_F(World, CategoryAndMaskDecideWhoCollides) {
 // ---- Event timing ----
 
 TEST_F(World, EventsArriveAfterTheStepWithObjectsAlreadyMoved) {
+    engine::Scope owner;
     auto floor = dot("floor", 160, 200);
     auto ball = dot("ball", 160, 100);
     ASSERT_TRUE(world.addBody(floor, BodyOptions::rectangle(300, 20, BodyType::staticBody)));
@@ -112,16 +114,19 @@ TEST_F(World, EventsArriveAfterTheStepWithObjectsAlreadyMoved) {
     bool began = false, addedInside = false;
     float ballYAtEvent = 0;
     auto late = dot("late", 20, 20);
-    world.addCollisionListener(ball, [&](const CollisionEvent& e) {
-        if (e.phase != CollisionPhase::began) return;
-        began = true;
-        EXPECT_EQ(e.target, ball);
-        EXPECT_EQ(e.other, floor);
-        ballYAtEvent = ball->y();
-        // A world still inside its step would refuse both.
-        addedInside = world.addBody(late, BodyOptions::circle(5));
-        world.removeBody(*floor);
-    });
+    world.addCollisionListener(
+        ball,
+        [&](const CollisionEvent& e) {
+            if (e.phase != CollisionPhase::began) return;
+            began = true;
+            EXPECT_EQ(e.target, ball);
+            EXPECT_EQ(e.other, floor);
+            ballYAtEvent = ball->y();
+            // A world still inside its step would refuse both.
+            addedInside = world.addBody(late, BodyOptions::circle(5));
+            world.removeBody(*floor);
+        },
+        owner);
     for (int step = 0; !began && step < 120; ++step)
         world.step();
     ASSERT_TRUE(began);
@@ -141,6 +146,7 @@ TEST_F(World, EventsArriveAfterTheStepWithObjectsAlreadyMoved) {
 enum class Removal { removeSelf, removeBody };
 
 TEST_F(World, RemovingAnObjectInsideAnEventCutsOffItsLaterEvents) {
+    engine::Scope owner;
     const Removal modes[] = {Removal::removeSelf, Removal::removeBody};
     world.setGravity(0, 0);
     for (Removal mode : modes) {
@@ -152,11 +158,14 @@ TEST_F(World, RemovingAnObjectInsideAnEventCutsOffItsLaterEvents) {
         ASSERT_TRUE(world.addBody(b, BodyOptions::circle(10)));
         ASSERT_TRUE(world.addBody(c, BodyOptions::circle(10)));
         int bombCalls = 0;
-        world.addCollisionListener(bomb, [&, mode](const CollisionEvent& e) {
-            ++bombCalls;
-            if (mode == Removal::removeSelf) e.target->removeSelf();
-            if (mode == Removal::removeBody) world.removeBody(*e.target);
-        });
+        world.addCollisionListener(
+            bomb,
+            [&, mode](const CollisionEvent& e) {
+                ++bombCalls;
+                if (mode == Removal::removeSelf) e.target->removeSelf();
+                if (mode == Removal::removeBody) world.removeBody(*e.target);
+            },
+            owner);
         world.step();
         EXPECT_EQ(bombCalls, 1);
         // The bomb's own listener runs before the world's, so not even the contact that
@@ -172,6 +181,7 @@ TEST_F(World, RemovingAnObjectInsideAnEventCutsOffItsLaterEvents) {
 }
 
 TEST(PhysicsWorldLife, AListenerMayDestroyTheWorldMidDelivery) {
+    engine::Scope owner;
     auto owned = std::make_unique<PhysicsWorld>();
     owned->start();
     owned->setGravity(0, 0);
@@ -179,10 +189,12 @@ TEST(PhysicsWorldLife, AListenerMayDestroyTheWorldMidDelivery) {
     for (auto& d : {a, b, c})
         ASSERT_TRUE(owned->addBody(d, BodyOptions::circle(10)));
     int calls = 0;
-    owned->addCollisionListener([&](const CollisionEvent&) {
-        ++calls;
-        owned.reset(); // the scene that owns it ends from inside its own collision
-    });
+    owned->addCollisionListener(
+        [&](const CollisionEvent&) {
+            ++calls;
+            owned.reset(); // the scene that owns it ends from inside its own collision
+        },
+        owner);
     owned->step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(owned, nullptr);
@@ -190,7 +202,7 @@ TEST(PhysicsWorldLife, AListenerMayDestroyTheWorldMidDelivery) {
 
 TEST_F(World, BodiesGoWithTheirObjects) {
     world.setGravity(0, 0);
-    auto view = engine::newGroup();
+    auto view = engine::addGroup();
     auto inGroup = dot("inGroup", 100, 100);
     view->insert(inGroup);
     auto removed = dot("removed", 200, 100);
@@ -358,14 +370,15 @@ TEST_F(World, SensorsReportButNeverPush) {
 }
 
 TEST_F(World, AScopeEndRemovesItsListeners) {
+    engine::Scope owner;
     world.setGravity(0, 0);
     auto a = dot("a", 100, 100), b = dot("b", 105, 100);
     int calls = 0;
     {
         engine::Scope scene;
         world.addCollisionListener(
-            a, [&](const CollisionEvent&) { ++calls; }, &scene);
-        world.addCollisionListener([&](const CollisionEvent&) { ++calls; }, &scene);
+            a, [&](const CollisionEvent&) { ++calls; }, scene);
+        world.addCollisionListener([&](const CollisionEvent&) { ++calls; }, scene);
     }
     ASSERT_TRUE(world.addBody(a, BodyOptions::circle(10)));
     ASSERT_TRUE(world.addBody(b, BodyOptions::circle(10)));

@@ -65,8 +65,8 @@ TEST_F(Ads, FakeShowEndsAsAnswered) {
 TEST_F(Ads, ShowWithoutACachedAdStartsWithAnError) {
     FakeRewardedVideo fake(*engine);
     DesktopRewardedVideo sandbox(*engine);
-    for (engine::BasicRewardedVideo* ads : {static_cast<engine::BasicRewardedVideo*>(&fake),
-                                            static_cast<engine::BasicRewardedVideo*>(&sandbox)}) {
+    for (engine::BasicRewardedVideo* ads :
+         {static_cast<engine::BasicRewardedVideo*>(&fake), static_cast<engine::BasicRewardedVideo*>(&sandbox)}) {
         events.clear();
         ads->init("vungle", "id", app, record);
         ads->show("incentivized");

@@ -71,11 +71,9 @@ TEST_F(Commands, AnswerTheFakesOnceTheAppHasAsked) {
     fb.login("id", {"email"}, app, [&](const FacebookLoginEvent& e) {
         heard.push_back(e.phase == FacebookLoginEvent::Phase::login ? "fb login " + e.token : "fb other");
     });
-    fb.showFeedDialog(
-        {}, app, [&](const FeedDialogResult& r) { heard.push_back("dialog " + r.url.value_or("none")); });
-    store.init("google", app, [&](const Transaction& t) {
-        heard.push_back(std::string("store ") + transactionStateName(t.state));
-    });
+    fb.showFeedDialog({}, app, [&](const FeedDialogResult& r) { heard.push_back("dialog " + r.url.value_or("none")); });
+    store.init("google", app,
+               [&](const Transaction& t) { heard.push_back(std::string("store ") + transactionStateName(t.state)); });
     store.purchase({"10"});
     ads.init("vungle", "id", app, [&](const AdEvent& e) {
         heard.push_back("ad " + e.type + (e.type == "adView" ? (e.isCompletedView ? "+" : "-") : ""));
@@ -87,9 +85,8 @@ TEST_F(Commands, AnswerTheFakesOnceTheAppHasAsked) {
         heard.push_back(e.type == WebPopupEvent::Type::failed ? "popup failed" : "popup " + e.url);
     });
 
-    for (const char* line :
-         {"facebook login", "facebook dialog success", "store approve", "ad ready", "ad complete",
-          "push token T-1", "webpopup goto \"http://cb?oauth_token=a b\"", "webpopup close"}) {
+    for (const char* line : {"facebook login", "facebook dialog success", "store approve", "ad ready", "ad complete",
+                             "push token T-1", "webpopup goto \"http://cb?oauth_token=a b\"", "webpopup close"}) {
         auto r = au.run(line);
         EXPECT_TRUE(r.ok) << line << ": " << r.message;
         frames();
@@ -112,8 +109,8 @@ TEST_F(Commands, FailWhenNothingWasAskedForOrNoServiceIsThere) {
     registerPlatformCommands(none.registry, {});
 
     for (const char* line : {"facebook login", "facebook cancel", "facebook fail", "facebook dialog cancel",
-                             "store approve", "store cancel", "store fail", "ad complete", "ad skip",
-                             "ad error", "push token T", "webpopup goto http://x", "webpopup close"}) {
+                             "store approve", "store cancel", "store fail", "ad complete", "ad skip", "ad error",
+                             "push token T", "webpopup goto http://x", "webpopup close"}) {
         const auto t0 = engine->clock().now();
         auto r = au.run(line);
         EXPECT_FALSE(r.ok) << line;
@@ -137,13 +134,15 @@ TEST_F(Commands, BadLinesAreRefusedWhenRead) {
 }
 
 TEST_F(Commands, AWaitingCommandAnswersWhatTheAppAsksForLater) {
+    engine::Scope owner;
     FakeStore store(*engine, {{"10", "pack 2", "26 mxn"}});
     StubAutomation au(*engine);
     registerPlatformCommands(au.registry, {nullptr, &store, nullptr, nullptr, nullptr});
     std::vector<TransactionState> states;
     store.init("google", app, [&](const Transaction& t) { states.push_back(t.state); });
     // The app asks 200 ms after the command starts waiting (the store's deferral).
-    engine->timers().performWithDelay(200, [&] { store.purchase({"10"}); });
+    engine->timers().schedule(
+        200, [&] { store.purchase({"10"}); }, owner);
     EXPECT_TRUE(au.run("store cancel").ok);
     frames();
     EXPECT_EQ(states, std::vector<TransactionState>{TransactionState::cancelled});
@@ -162,9 +161,8 @@ TEST_F(Commands, DriveTheSandboxesAsTheirButtonsDo) {
     fb.login("id", {"email"}, app, [&](const FacebookLoginEvent& e) {
         heard.push_back(e.phase == FacebookLoginEvent::Phase::loginCancelled ? "fb cancelled" : "fb other");
     });
-    store.init("apple", app, [&](const Transaction& t) {
-        heard.push_back(std::string("store ") + transactionStateName(t.state));
-    });
+    store.init("apple", app,
+               [&](const Transaction& t) { heard.push_back(std::string("store ") + transactionStateName(t.state)); });
     store.purchase({"2"});
     ads.init("vungle", "id", app, [&](const AdEvent& e) {
         heard.push_back("ad " + e.type + (e.type == "adView" ? (e.isCompletedView ? "+" : "-") : ""));
@@ -185,15 +183,14 @@ TEST_F(Commands, DriveTheSandboxesAsTheirButtonsDo) {
     EXPECT_FALSE(shown("Reward in 5 s"));
     EXPECT_TRUE(au.run("push token given").ok);
     frames();
-    EXPECT_EQ(heard, (std::vector<std::string>{"fb cancelled", "store purchased", "ad cachedAdAvailable",
-                                               "ad adStart", "ad adView+", "ad adEnd", "push given"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"fb cancelled", "store purchased", "ad cachedAdAvailable", "ad adStart",
+                                               "ad adView+", "ad adEnd", "push given"}));
 }
 
 TEST_F(Commands, PurchaseTrackingIsLoggedOnTheDesktopAndRecordedByTheFake) {
     DesktopNativeFunction desktop;
     desktop.trackPurchase("Life", 0.99);
-    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "[nativeFunction] trackPurchase Life 0.99"),
-              logLines.end());
+    EXPECT_GE(log.count("[nativeFunction] trackPurchase Life 0.99"), 1);
     FakeNativeFunction fake;
     fake.trackPurchase("Life", 0.99);
     ASSERT_EQ(fake.purchases().size(), 1u);

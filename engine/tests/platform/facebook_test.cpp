@@ -186,19 +186,21 @@ TEST_F(Facebook, SandboxLogInDialogButtonsReachTheLogInEvents) {
         if (c.phase == Phase::login) {
             EXPECT_FALSE(logins[0].token.empty());
             EXPECT_EQ(fb.accessToken(), logins[0].token);
-            EXPECT_EQ(logins[0].expiry,
-                      static_cast<std::int64_t>(std::floor(engine->clock().wallSeconds())) + 3600);
+            EXPECT_EQ(logins[0].expiry, static_cast<std::int64_t>(std::floor(engine->clock().wallSeconds())) + 3600);
         }
     }
 }
 
 TEST_F(Facebook, SandboxDialogTakesEveryTouchBeneathIt) {
+    engine::Scope owner;
     int beneath = 0;
-    auto under = engine::newRect(&engine->stage(), 160, 240, 320, 480);
-    under->addTouchListener([&](const engine::TouchEvent&) {
-        ++beneath;
-        return true;
-    });
+    auto under = engine::addRect(&engine->stage(), 160, 240, 320, 480);
+    under->addTouchListener(
+        [&](const engine::TouchEvent&) {
+            ++beneath;
+            return true;
+        },
+        owner);
     engine::Http http(engine::makeCurlTransport());
     DesktopFacebook fb(*engine, http, {"http://127.0.0.1:1", "Ana", {}, 3600});
     fb.login("id", kPermissions, app, record);
@@ -237,6 +239,7 @@ struct Seen {
 };
 
 TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
+    engine::Scope owner;
     Seen seen;
     plktest::LoopbackStub stub([&](httplib::Server& s) {
         auto h = [&](const httplib::Request& q, httplib::Response& r) {
@@ -255,7 +258,8 @@ TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
         s.Post(".*", h);
     });
     engine::Http http(engine::makeCurlTransport());
-    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); });
+    engine->addFrameHook(
+        engine::FramePhase::network, [&] { http.poll(); }, owner);
     DesktopFacebook fb(*engine, http, {stub.url("/graph/"), "Ana", {}, 3600});
     fb.login("id", kPermissions, app, record);
     fb.answerLogin(LA::login);
@@ -289,10 +293,11 @@ TEST_F(Facebook, SandboxGraphRequestsGoOverHttpWithTheSessionToken) {
 }
 
 TEST_F(Facebook, SandboxGraphTransportFailureAndRefusedPathSendNothingUsable) {
+    engine::Scope owner;
     engine::Http http(engine::makeCurlTransport());
-    engine->addFrameHook(engine::FramePhase::network, [&] { http.poll(); });
-    DesktopFacebook fb(*engine, http,
-                       {"http://127.0.0.1:" + std::to_string(plktest::freePort()), "Ana", {}, 3600});
+    engine->addFrameHook(
+        engine::FramePhase::network, [&] { http.poll(); }, owner);
+    DesktopFacebook fb(*engine, http, {"http://127.0.0.1:" + std::to_string(plktest::freePort()), "Ana", {}, 3600});
     std::vector<GraphReply> replies;
     auto keep = [&](const GraphReply& r) { replies.push_back(r); };
     fb.request("me", "GET", {}, app, keep);

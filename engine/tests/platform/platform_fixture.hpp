@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/engine.hpp"
-#include "engine/tcp_probe.hpp"
 #include "engine/log.hpp"
+#include "engine/tcp_probe.hpp"
+#include "engine_test/log_capture.hpp"
+#include "engine_test/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,24 +36,7 @@
 
 namespace plktest {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        static int n = 0;
-        auto base = std::filesystem::temp_directory_path();
-        do {
-            path_ = base / ("plk-platform-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        } while (!std::filesystem::create_directory(path_));
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using engine::testing::TempFolder;
 
 // A cpp-httplib server of the test's own on 127.0.0.1 and a free port.
 class LoopbackStub {
@@ -68,9 +53,7 @@ class LoopbackStub {
         thread_.join();
     }
     int port() const { return port_; }
-    std::string url(const std::string& path = "") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
   private:
     httplib::Server server_;
@@ -88,9 +71,7 @@ class PlatformTest : public ::testing::Test {
         cfg.headless = true;
         cfg.documentsDir = docs.path();
         engine = std::make_unique<engine::Engine>(cfg);
-        logSink = engine::addLogSink([this](std::string_view l) { logLines.emplace_back(l); });
     }
-    ~PlatformTest() override { engine::removeLogSink(logSink); }
 
     void frames(int n = 1) { engine->runFrames(n); }
 
@@ -130,8 +111,7 @@ class PlatformTest : public ::testing::Test {
 
     TempFolder docs;
     std::unique_ptr<engine::Engine> engine;
-    std::vector<std::string> logLines;
-    int logSink = 0;
+    engine::testing::LogCapture log;
 };
 
 } // namespace plktest

@@ -43,7 +43,7 @@ TEST_F(Push, DesktopTokenIsGeneratedOnceKeptOwnerOnlyAndReportedOnAFrame) {
     struct stat st {};
     ASSERT_EQ(::stat(folder.pathOf(DesktopPush::kTokenFile).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    for (const auto& l : logLines)
+    for (const auto& l : log.lines)
         EXPECT_EQ(l.find(first), std::string::npos) << "token logged: " << l;
 
     events.clear();
@@ -100,8 +100,7 @@ TEST_F(Push, FakeRecordsRegistrationsAndDeliversNotifications) {
     push.registerForNotifications(PushRegistration{"100000000001", {"badge", "sound", "alert"}});
     ASSERT_EQ(push.registrations().size(), 1u);
     EXPECT_EQ(push.registrations()[0].senderNumber, "100000000001");
-    EXPECT_EQ(push.registrations()[0].notificationTypes,
-              (std::vector<std::string>{"badge", "sound", "alert"}));
+    EXPECT_EQ(push.registrations()[0].notificationTypes, (std::vector<std::string>{"badge", "sound", "alert"}));
     EXPECT_TRUE(push.registered());
 
     push.deliverNotification("local", {{"alert", "a"}});

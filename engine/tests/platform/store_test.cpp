@@ -17,10 +17,8 @@ using engine::Transaction;
 using engine::TransactionState;
 using SA = StoreControl::Answer;
 
-const std::vector<Product> kCatalogue = {{"1", "pack 1", "13 mxn"},
-                                         {"10", "pack 2", "26 mxn"},
-                                         {"20", "pack 3", "49 mxn"},
-                                         {"40", "pack 4", "79 mxn"}};
+const std::vector<Product> kCatalogue = {
+    {"1", "pack 1", "13 mxn"}, {"10", "pack 2", "26 mxn"}, {"20", "pack 3", "49 mxn"}, {"40", "pack 4", "79 mxn"}};
 
 class Store : public plktest::PlatformTest {
   protected:

@@ -56,8 +56,7 @@ TEST_F(WebPopup, DesktopOpensTheBrowserAndReportsOnlyTheCallbackCaughtOnLoopback
         if (e.type == Type::urlRequest && e.url.find("oauth_token=rt") != std::string::npos) popup.close();
     });
     ASSERT_TRUE(popup.isOpen());
-    EXPECT_EQ(popup.browserUrls(),
-              std::vector<std::string>{"https://api.example/oauth/authorize?oauth_token=rt"});
+    EXPECT_EQ(popup.browserUrls(), std::vector<std::string>{"https://api.example/oauth/authorize?oauth_token=rt"});
     EXPECT_TRUE(shown("Close"));
     ASSERT_EQ(popup.listeningPort(), port);
 
@@ -71,8 +70,7 @@ TEST_F(WebPopup, DesktopOpensTheBrowserAndReportsOnlyTheCallbackCaughtOnLoopback
 
     EXPECT_EQ(get(port, "/twitter/callback?oauth_token=rt&oauth_verifier=v%2B1"), 200);
     ASSERT_TRUE(framesUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events[1].url, prefix + "?oauth_token=rt&oauth_verifier=v%2B1")
-        << "the query must arrive as sent";
+    EXPECT_EQ(events[1].url, prefix + "?oauth_token=rt&oauth_verifier=v%2B1") << "the query must arrive as sent";
     EXPECT_FALSE(popup.isOpen());
     EXPECT_FALSE(shown("Close"));
     EXPECT_EQ(popup.listeningPort(), 0);
@@ -84,11 +82,10 @@ TEST_F(WebPopup, DesktopOpensTheBrowserAndReportsOnlyTheCallbackCaughtOnLoopback
 TEST_F(WebPopup, DesktopClosedByHandFails) {
     const int port = plktest::freePort();
     std::vector<std::string> opened;
-    DesktopWebPopup popup(*engine,
-                          {"http://127.0.0.1:" + std::to_string(port) + "/cb", [&](const std::string& u) {
-                               opened.push_back(u);
-                               return true;
-                           }});
+    DesktopWebPopup popup(*engine, {"http://127.0.0.1:" + std::to_string(port) + "/cb", [&](const std::string& u) {
+                                        opened.push_back(u);
+                                        return true;
+                                    }});
     popup.show("https://x/authorize", app, record);
     EXPECT_EQ(opened, std::vector<std::string>{"https://x/authorize"});
     ASSERT_TRUE(tap("Close"));

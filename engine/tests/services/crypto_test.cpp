@@ -29,7 +29,8 @@ TEST(Crypto, Md5MatchesRfc1321) {
 
 TEST(Crypto, Sha1MatchesRfc3174AndSha256MatchesFips180) {
     std::string repeated;
-    for (int i = 0; i < 10; ++i) repeated += "0123456701234567012345670123456701234567012345670123456701234567";
+    for (int i = 0; i < 10; ++i)
+        repeated += "0123456701234567012345670123456701234567012345670123456701234567";
     const std::vector<std::pair<std::string, std::string>> sha1Vectors = {
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
@@ -53,7 +54,9 @@ TEST(Crypto, HmacSha1MatchesRfc2202) {
         {std::string(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
         {"Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
         {std::string(20, '\xaa'), std::string(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
-        {std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19", 25),
+        {std::string(
+             "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19",
+             25),
          std::string(50, '\xcd'), "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
         {std::string(20, '\x0c'), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
@@ -72,8 +75,14 @@ TEST(Crypto, HmacSha1MatchesRfc2202) {
 
 TEST(Crypto, Base64EncodesDecodesAndRefusesMalformedText) {
     const std::vector<std::pair<std::string, std::string>> rfc4648 = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "+/8="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff", "+/8="},
     };
     for (const auto& [raw, b64] : rfc4648) {
         EXPECT_EQ(base64Encode(raw), b64);
@@ -85,7 +94,8 @@ TEST(Crypto, Base64EncodesDecodesAndRefusesMalformedText) {
         EXPECT_EQ(base64Decode(base64Encode(bytes)), bytes) << n;
     }
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     EXPECT_EQ(base64Decode(base64Encode(all)), all);
     // A 20-byte HMAC gives 28 characters, the last '='; 32 bytes give 44.
     EXPECT_EQ(base64Encode(std::string(20, 'x')).size(), 28u);
@@ -132,10 +142,11 @@ TEST(Crypto, PercentEncodings) {
         EXPECT_EQ(percentDecode(c.query, false), c.in) << c.in;
     }
     const std::vector<std::tuple<std::string, bool, std::string>> decodes = {
-        {"a+b", true, "a b"}, {"a+b", false, "a+b"}, {"%4a%4A", false, "JJ"},
-        {"%", false, "%"},    {"%4", false, "%4"},   {"%zz%41", false, "%zzA"}, {"50%", false, "50%"},
+        {"a+b", true, "a b"}, {"a+b", false, "a+b"},     {"%4a%4A", false, "JJ"}, {"%", false, "%"},
+        {"%4", false, "%4"},  {"%zz%41", false, "%zzA"}, {"50%", false, "50%"},
     };
-    for (const auto& [in, plus, out] : decodes) EXPECT_EQ(percentDecode(in, plus), out) << in;
+    for (const auto& [in, plus, out] : decodes)
+        EXPECT_EQ(percentDecode(in, plus), out) << in;
 }
 
 TEST(Crypto, RandomSourceGivesFreshValuesInRange) {

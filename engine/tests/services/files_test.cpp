@@ -33,7 +33,8 @@ TEST(Files, NameCheck) {
         {"trail/", false},
         {std::string("a\0b", 3), false},
     };
-    for (const auto& [name, ok] : cases) EXPECT_EQ(engine::isSafeName(name), ok) << name;
+    for (const auto& [name, ok] : cases)
+        EXPECT_EQ(engine::isSafeName(name), ok) << name;
 }
 
 TEST(Files, FolderNeverLeavesItsRoot) {

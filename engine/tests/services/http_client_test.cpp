@@ -67,7 +67,8 @@ TEST(Http, ACompletionNeverReachesAnEndedOwner) {
         f.http->request(get("http://h/x"), scene, [&](const HttpResponse&) { ++calls; });
         f.http->poll();
     } // the scene is destroyed with its request in flight
-    for (int i = 0; i < 5; ++i) f.http->poll();
+    for (int i = 0; i < 5; ++i)
+        f.http->poll();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(f.http->pending(), 0u);
     ASSERT_EQ(f.scripted->requests().size(), 1u); // it still went out
@@ -106,7 +107,7 @@ TEST(Http, DownloadRefusesUnsafeNamesWithoutTouchingTheDisk) {
 TEST(ScriptedTransport, RecordsRequestsAndDeliversOnTheChosenPolls) {
     Fixture f;
     auto& s = *f.scripted;
-    s.replyWhenUrlContains("/track/", ScriptedReply::ok("1"));          // every analytics call
+    s.replyWhenUrlContains("/track/", ScriptedReply::ok("1"));             // every analytics call
     s.replyWhenUrlContains("/once", ScriptedReply::failure("drop"), true); // only the first
     s.queueReply(ScriptedReply::ok("second", 201).after(3));
     Scope scope;
@@ -139,7 +140,7 @@ TEST(ScriptedTransport, RecordsRequestsAndDeliversOnTheChosenPolls) {
 
     EXPECT_TRUE(s.complete(3, ScriptedReply::ok("<html>", 500)));
     EXPECT_FALSE(s.complete(0, ScriptedReply::ok("again"))); // already answered
-    f.http->poll(); // poll 2
+    f.http->poll();                                          // poll 2
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[2].first, "http://h/held");
     EXPECT_EQ(got[2].second.status, 500);

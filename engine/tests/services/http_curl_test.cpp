@@ -24,7 +24,8 @@ using plktest::RawServer;
 
 std::string replacePort(std::string s, int port) {
     const std::string key = "{PORT}";
-    for (auto at = s.find(key); at != std::string::npos; at = s.find(key)) s.replace(at, key.size(), std::to_string(port));
+    for (auto at = s.find(key); at != std::string::npos; at = s.find(key))
+        s.replace(at, key.size(), std::to_string(port));
     return s;
 }
 
@@ -147,12 +148,14 @@ bool writeSelfSigned(const std::filesystem::path& cert, const std::filesystem::p
     X509_gmtime_adj(X509_getm_notAfter(x), 3600);
     X509_set_pubkey(x, pkey);
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(x, name);
     X509_sign(x, pkey, EVP_sha256());
     FILE* fc = std::fopen(cert.c_str(), "wb");
     FILE* fk = std::fopen(key.c_str(), "wb");
-    const bool ok = fc && fk && PEM_write_X509(fc, x) && PEM_write_PrivateKey(fk, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+    const bool ok =
+        fc && fk && PEM_write_X509(fc, x) && PEM_write_PrivateKey(fk, pkey, nullptr, nullptr, 0, nullptr, nullptr);
     if (fc) std::fclose(fc);
     if (fk) std::fclose(fk);
     X509_free(x);
@@ -167,7 +170,8 @@ TEST(HttpCurl, TransportFailuresEndAsErrorCompletions) {
     tls.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     const int tlsPort = tls.bind_to_any_port("127.0.0.1");
     std::thread tlsThread([&] { tls.listen_after_bind(); });
-    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!tls.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const auto reply200 = [](int fd, const std::string&) { RawServer::send(fd, RawServer::reply("200 OK", "plain")); };
     RawServer plain(reply200);
@@ -179,7 +183,8 @@ TEST(HttpCurl, TransportFailuresEndAsErrorCompletions) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         RawServer::send(fd, RawServer::reply("200 OK", "late"));
     });
-    RawServer big([](int fd, const std::string&) { RawServer::send(fd, RawServer::reply("200 OK", std::string(5000, 'b'))); });
+    RawServer big(
+        [](int fd, const std::string&) { RawServer::send(fd, RawServer::reply("200 OK", std::string(5000, 'b'))); });
     RawServer bigUnsized([](int fd, const std::string&) {
         RawServer::send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'u'));
     });
@@ -248,7 +253,8 @@ TEST(HttpCurl, TransportFailuresEndAsErrorCompletions) {
 TEST(HttpCurl, RedirectsFollowedUpToTheLimit) {
     plktest::LoopbackServer server([](httplib::Server& s) {
         s.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/end"); });
-        s.Get("/end", [](const httplib::Request&, httplib::Response& res) { res.set_content("arrived", "text/plain"); });
+        s.Get("/end",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("arrived", "text/plain"); });
     });
     Http http(engine::makeCurlTransport());
     HttpRequest follow;
@@ -267,7 +273,8 @@ TEST(HttpCurl, RedirectsFollowedUpToTheLimit) {
 
 TEST(HttpCurl, DownloadReplacesTheFileOnlyOnA2xxReply) {
     plktest::LoopbackServer server([](httplib::Server& s) {
-        s.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("new picture", "image/png"); });
+        s.Get("/new",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("new picture", "image/png"); });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("not here", "text/html");

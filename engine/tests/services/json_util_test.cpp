@@ -107,9 +107,10 @@ TEST(JsonUtil, BareOrQuotedComparison) {
 
 TEST(JsonUtil, DecodeYieldsNothingForTextThatIsNotJson) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"{\"lives\":3}", true}, {"[]", true},        {"500", true},   {"\"x\"", true},  {" null ", true},
-        {"", false},             {"<html>", false},   {"{", false},    {"Invalid", false}, {"{} x", false},
-        {"{'a':1}", false},      {"\xff\xfe", false}, {"NaN", false},
+        {"{\"lives\":3}", true}, {"[]", true},    {"500", true},      {"\"x\"", true},
+        {" null ", true},        {"", false},     {"<html>", false},  {"{", false},
+        {"Invalid", false},      {"{} x", false}, {"{'a':1}", false}, {"\xff\xfe", false},
+        {"NaN", false},
     };
     for (const auto& [text, ok] : cases) {
         EXPECT_EQ(engine::decodeJson(text).has_value(), ok) << text;
@@ -119,10 +120,12 @@ TEST(JsonUtil, DecodeYieldsNothingForTextThatIsNotJson) {
 
 TEST(JsonUtil, WholeNumbersWrittenWithoutADecimalPoint) {
     const std::vector<std::pair<double, std::string>> numbers = {
-        {0, "0"},        {5, "5"},       {-13, "-13"},         {7.5, "7.5"},   {3.75, "3.75"},
-        {1e15, "1000000000000000"}, {0.1, "0.1"}, {-0.0, "0"}, {2.0 / 3.0, "0.66666666666667"},
+        {0, "0"},     {5, "5"},       {-13, "-13"},
+        {7.5, "7.5"}, {3.75, "3.75"}, {1e15, "1000000000000000"},
+        {0.1, "0.1"}, {-0.0, "0"},    {2.0 / 3.0, "0.66666666666667"},
     };
-    for (const auto& [x, text] : numbers) EXPECT_EQ(engine::numberText(x), text) << x;
+    for (const auto& [x, text] : numbers)
+        EXPECT_EQ(engine::numberText(x), text) << x;
 
     ordered_json doc;
     doc["z"] = 5.0;
@@ -135,3 +138,38 @@ TEST(JsonUtil, WholeNumbersWrittenWithoutADecimalPoint) {
 }
 
 } // namespace
+
+TEST(JsonUtil, StrictFlagsFlagTextsAndScalarTexts) {
+    struct Case {
+        const char* value; // JSON text of the member; nullptr: the member is absent
+        std::optional<bool> strict;
+        std::optional<bool> trueText;    // truths {"true"}
+        std::optional<bool> trueOrT;     // truths {"t", "true"}
+        std::optional<std::string> text; // readScalarText
+    };
+    const std::vector<Case> cases = {
+        {"true", true, true, true, {}},
+        {"false", false, false, false, {}},
+        {"\"true\"", {}, true, true, "true"},
+        {"\"t\"", {}, false, true, "t"},
+        {"\"false\"", {}, false, false, "false"},
+        {"1", {}, false, false, "1"},
+        {"12.0", {}, false, false, "12"},
+        {"2.5", {}, false, false, "2.5"},
+        {"-3", {}, false, false, "-3"},
+        {"\"0012\"", {}, false, false, "0012"},
+        {"[1]", {}, false, false, {}},
+        {"{}", {}, false, false, {}},
+        {"null", {}, {}, {}, {}},
+        {nullptr, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.value ? c.value : "(absent)";
+        const json doc = c.value ? json::parse(std::string("{\"m\":") + c.value + "}") : json::object();
+        const json* m = engine::jsonMember(doc, "m");
+        EXPECT_EQ(engine::readBool(m), c.strict) << label;
+        EXPECT_EQ(engine::readFlagText(m, {"true"}), c.trueText) << label;
+        EXPECT_EQ(engine::readFlagText(m, {"t", "true"}), c.trueOrT) << label;
+        EXPECT_EQ(engine::readScalarText(m), c.text) << label;
+    }
+}

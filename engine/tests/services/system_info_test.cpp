@@ -85,7 +85,8 @@ TEST(SystemInfo, PlatformNameAndDesktopFacts) {
 
     const double before = info.processorClock();
     volatile double sink = 0;
-    for (int i = 0; i < 20000000; ++i) sink = sink + i * 0.5;
+    for (int i = 0; i < 20000000; ++i)
+        sink = sink + i * 0.5;
     EXPECT_GT(info.processorClock(), before);
 }
 

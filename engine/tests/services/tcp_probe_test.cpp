@@ -79,7 +79,8 @@ TEST(TcpProbe, NoConnectionMeansNoAddress) {
                           got[i].address = addr;
                       });
     }
-    plktest::pollUntil(probe, [&] { return std::all_of(got.begin(), got.end(), [](const Result& x) { return x.done; }); });
+    plktest::pollUntil(probe,
+                       [&] { return std::all_of(got.begin(), got.end(), [](const Result& x) { return x.done; }); });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_TRUE(got[i].done) << cases[i].what;
         EXPECT_EQ(got[i].address, std::nullopt) << cases[i].what;

@@ -2,6 +2,8 @@
 // listener that captures the exact request bytes or misbehaves on purpose.
 #pragma once
 
+#include "engine_test/temp_folder.hpp"
+
 // Debian's cpp-httplib is a compiled library built with OpenSSL, zlib and Brotli
 // support; the plk_httplib target must pass the same definitions.
 #include <httplib.h>
@@ -32,12 +34,13 @@ namespace plktest {
 
 // A cpp-httplib server on 127.0.0.1 and a free port, stopped on destruction.
 class LoopbackServer {
-public:
+  public:
     explicit LoopbackServer(std::function<void(httplib::Server&)> routes) {
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
         server_.stop();
@@ -46,7 +49,7 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -55,7 +58,7 @@ private:
 // Accepts connections one at a time; reads one request (headers and a Content-Length
 // body), records its bytes, and hands the socket to `respond`.
 class RawServer {
-public:
+  public:
     using Responder = std::function<void(int fd, const std::string& request)>;
 
     explicit RawServer(Responder respond) : respond_(std::move(respond)) {
@@ -97,7 +100,7 @@ public:
                "\r\nConnection: close\r\n" + extra + "\r\n" + body;
     }
 
-private:
+  private:
     void run() {
         while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
@@ -152,8 +155,7 @@ inline int closedPort() { return engine::freeLoopbackPort(); }
 
 // Polls like the frame loop until done() or a wall-clock guard runs out (a hang guard,
 // not a timing assertion). Returns the polls used.
-template <class Pollable>
-int pollUntil(Pollable& p, const std::function<bool()>& done, int guardMs = 15000) {
+template <class Pollable> int pollUntil(Pollable& p, const std::function<bool()>& done, int guardMs = 15000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(guardMs);
     int polls = 0;
     while (!done() && std::chrono::steady_clock::now() < until) {
@@ -164,28 +166,6 @@ int pollUntil(Pollable& p, const std::function<bool()>& done, int guardMs = 1500
     return polls;
 }
 
-// A fresh empty folder under the system's temporary folder, removed on destruction.
-class TempDir {
-public:
-    TempDir() {
-        auto base = std::filesystem::temp_directory_path();
-        while (true) {
-            path_ = base / ("plk-svc-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path path_;
-};
+using TempDir = engine::testing::TempFolder;
 
 } // namespace plktest

@@ -3,6 +3,8 @@
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 
+#include "engine_test/log_capture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,17 +46,8 @@ SceneOptions opts(std::string effect, std::int64_t time = 0, bool modal = false)
 }
 
 // Declared first so that it outlives the scenes destroyed by the fixture's teardown.
-struct LogCapture {
-    std::vector<std::string> lines;
-    int sink = 0;
-    LogCapture() {
-        setLogToStdout(false);
-        sink = addLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() {
-        removeLogSink(sink);
-        setLogToStdout(true);
-    }
+struct LogCapture : engine::testing::LogCapture {
+    LogCapture() : engine::testing::LogCapture(true) {}
 };
 
 struct Fixture {
@@ -89,81 +82,81 @@ TEST(SceneManager, HandlerOrder) {
     const std::vector<OrderCase> cases = {
         {"change",
          {},
-         [](SceneManager& m) { m.gotoScene("a"); },
-         [](SceneManager& m) { m.gotoScene("b"); },
+         [](SceneManager& m) { m.changeScene("a"); },
+         [](SceneManager& m) { m.changeScene("b"); },
          {"a----->hide will", "b----->create", "b----->show will", "a----->hide did", "b----->show did"}},
         {"change after unloading the current scene",
          {},
-         [](SceneManager& m) { m.gotoScene("a"); },
+         [](SceneManager& m) { m.changeScene("a"); },
          [](SceneManager& m) {
-             m.removeScene("a");
-             m.gotoScene("b");
+             m.unloadScene("a");
+             m.changeScene("b");
          },
          {"a----->hide will", "a----->hide did", "a----->destroy", "b----->create", "b----->show will",
           "b----->show did"}},
         {"overlay replaced",
          {},
          [](SceneManager& m) {
-             m.gotoScene("s");
-             m.showOverlay("o1", opts("", 0, true));
+             m.changeScene("s");
+             m.openOverlay("o1", opts("", 0, true));
          },
-         [](SceneManager& m) { m.showOverlay("o2", opts("", 0, true)); },
+         [](SceneManager& m) { m.openOverlay("o2", opts("", 0, true)); },
          {"o1----->hide will", "o1----->hide did", "o1----->destroy", "o2----->create", "o2----->show will",
           "o2----->show did"}},
         {"host unloaded under its overlay",
          {},
          [](SceneManager& m) {
-             m.gotoScene("s");
-             m.showOverlay("o1");
+             m.changeScene("s");
+             m.openOverlay("o1");
          },
-         [](SceneManager& m) { m.removeScene("s"); },
+         [](SceneManager& m) { m.unloadScene("s"); },
          {"o1----->hide will", "o1----->hide did", "o1----->destroy", "s----->hide will", "s----->hide did",
           "s----->destroy"}},
         {"scene unloads itself in hide did",
-         {{"a", {{"hide did", [](Scene& s, const SceneEvent&) { s.manager().removeScene("a"); }}}}},
-         [](SceneManager& m) { m.gotoScene("a"); },
+         {{"a", {{"hide did", [](Scene& s, const SceneEvent&) { s.manager().unloadScene("a"); }}}}},
+         [](SceneManager& m) { m.changeScene("a"); },
          [](SceneManager& m) {
-             m.gotoScene("b");
-             m.removeScene("a"); // again: idempotent
-             m.gotoScene("a");   // a fresh instance
+             m.changeScene("b");
+             m.unloadScene("a"); // again: idempotent
+             m.changeScene("a"); // a fresh instance
          },
          {"a----->hide will", "b----->create", "b----->show will", "a----->hide did", "b----->show did",
           "a----->destroy", "b----->hide will", "a----->create", "a----->show will", "b----->hide did",
           "a----->show did"}},
         {"change asked for in show will is queued",
-         {{"b", {{"show will", [](Scene& s, const SceneEvent&) { s.manager().gotoScene("c"); }}}}},
-         [](SceneManager& m) { m.gotoScene("a"); },
-         [](SceneManager& m) { m.gotoScene("b"); },
+         {{"b", {{"show will", [](Scene& s, const SceneEvent&) { s.manager().changeScene("c"); }}}}},
+         [](SceneManager& m) { m.changeScene("a"); },
+         [](SceneManager& m) { m.changeScene("b"); },
          {"a----->hide will", "b----->create", "b----->show will", "a----->hide did", "b----->show did",
           "b----->hide will", "c----->create", "c----->show will", "b----->hide did", "c----->show did"}},
         {"overlay opened from another overlay's hide",
-         {{"o1", {{"hide will", [](Scene& s, const SceneEvent&) { s.manager().showOverlay("o2"); }}}}},
+         {{"o1", {{"hide will", [](Scene& s, const SceneEvent&) { s.manager().openOverlay("o2"); }}}}},
          [](SceneManager& m) {
-             m.gotoScene("s");
-             m.showOverlay("o1");
+             m.changeScene("s");
+             m.openOverlay("o1");
          },
-         [](SceneManager& m) { m.hideOverlay(); },
+         [](SceneManager& m) { m.closeOverlay(); },
          {"o1----->hide will", "o1----->hide did", "o1----->destroy", "o2----->create", "o2----->show will",
           "o2----->show did"}},
         {"give up: the overlay's hide unloads its host, then the change",
-         {{"o1", {{"hide will", [](Scene& s, const SceneEvent&) { s.manager().removeScene("s"); }}}}},
+         {{"o1", {{"hide will", [](Scene& s, const SceneEvent&) { s.manager().unloadScene("s"); }}}}},
          [](SceneManager& m) {
-             m.gotoScene("s");
-             m.showOverlay("o1", opts("", 0, true));
+             m.changeScene("s");
+             m.openOverlay("o1", opts("", 0, true));
          },
          [](SceneManager& m) {
-             m.hideOverlay();
-             m.gotoScene("l");
+             m.closeOverlay();
+             m.changeScene("l");
          },
          {"o1----->hide will", "o1----->hide did", "o1----->destroy", "s----->hide will", "s----->hide did",
           "s----->destroy", "l----->create", "l----->show will", "l----->show did"}},
         {"going to the current scene and unloading what is not loaded do nothing",
          {},
-         [](SceneManager& m) { m.gotoScene("a"); },
+         [](SceneManager& m) { m.changeScene("a"); },
          [](SceneManager& m) {
-             m.gotoScene("a");
-             m.removeScene("b");
-             m.hideOverlay();
+             m.changeScene("a");
+             m.unloadScene("b");
+             m.closeOverlay();
          },
          {}},
     };
@@ -188,11 +181,11 @@ TEST(SceneManager, OverlayHostAndCurrentIds) {
         hostSeen = s.host();
         parentSeen = e.parent;
     };
-    f.hooks["o1"]["hide will"] = [](Scene& s, const SceneEvent&) { s.manager().showOverlay("o2"); };
-    f.scenes.gotoScene("s");
-    f.scenes.showOverlay("o1");
+    f.hooks["o1"]["hide will"] = [](Scene& s, const SceneEvent&) { s.manager().openOverlay("o2"); };
+    f.scenes.changeScene("s");
+    f.scenes.openOverlay("o1");
     EXPECT_EQ(f.scenes.overlayId(), "o1");
-    f.scenes.hideOverlay();
+    f.scenes.closeOverlay();
     ASSERT_NE(f.scenes.loadedScene("s"), nullptr);
     EXPECT_EQ(hostSeen, f.scenes.loadedScene("s"));
     EXPECT_EQ(parentSeen, hostSeen);
@@ -203,15 +196,14 @@ TEST(SceneManager, OverlayHostAndCurrentIds) {
 
 TEST(SceneManager, UnknownIdsAndEffectsAreLoggedNotFatal) {
     Fixture f;
-    f.scenes.gotoScene("a");
-    f.scenes.gotoScene("nowhere");
+    f.scenes.changeScene("a");
+    f.scenes.changeScene("nowhere");
     EXPECT_EQ(f.scenes.currentSceneId(), "a");
     f.lines.clear();
-    f.scenes.gotoScene("b", opts("spin", 500));
+    f.scenes.changeScene("b", opts("spin", 500));
     EXPECT_EQ(f.scenes.currentSceneId(), "b");
     EXPECT_FALSE(f.scenes.busy()); // no effect: done at once
-    EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), "unknown scene effect: spin (none used)"),
-              f.lines.end());
+    EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), "unknown scene effect: spin (none used)"), f.lines.end());
 }
 
 // Frames happen at round(k * 1000 / 30) ms; a 600 ms change ends at frame 18 (600 ms).
@@ -232,10 +224,10 @@ TEST(SceneManager, EffectsAreDrawnAndEndAtTheirFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.effect);
         Fixture f;
-        f.scenes.gotoScene("a");
+        f.scenes.changeScene("a");
         Group& out = f.scenes.loadedScene("a")->view();
         f.lines.clear();
-        f.scenes.gotoScene("b", opts(c.effect, 600));
+        f.scenes.changeScene("b", opts(c.effect, 600));
         Group& in = f.scenes.loadedScene("b")->view();
         EXPECT_TRUE(f.scenes.effectRunning());
         EXPECT_EQ(f.scenes.currentSceneId(), "b");
@@ -253,9 +245,8 @@ TEST(SceneManager, EffectsAreDrawnAndEndAtTheirFrame) {
         EXPECT_EQ(f.lifecycle().back(), "b----->show will");
         f.engine.runFrames(1);
         EXPECT_FALSE(f.scenes.effectRunning());
-        EXPECT_EQ(f.lifecycle(),
-                  (std::vector<std::string>{"a----->hide will", "b----->create", "b----->show will",
-                                            "a----->hide did", "b----->show did"}));
+        EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"a----->hide will", "b----->create", "b----->show will",
+                                                           "a----->hide did", "b----->show did"}));
         EXPECT_TRUE(out.removed()); // the old view left the stage
         EXPECT_FLOAT_EQ(in.alpha(), 1);
         EXPECT_FLOAT_EQ(in.x(), 0);
@@ -264,18 +255,17 @@ TEST(SceneManager, EffectsAreDrawnAndEndAtTheirFrame) {
 
 TEST(SceneManager, OverlayCloseRunsHideWillAtTheStartOfItsFade) {
     Fixture f;
-    f.scenes.gotoScene("s");
-    f.scenes.showOverlay("o1", opts("fade", 400, true));
+    f.scenes.changeScene("s");
+    f.scenes.openOverlay("o1", opts("fade", 400, true));
     f.engine.runFrames(12); // 400 ms
     EXPECT_EQ(f.lifecycle().back(), "o1----->show did");
     f.lines.clear();
-    f.scenes.hideOverlay("fade", 300);
+    f.scenes.closeOverlay("fade", 300);
     EXPECT_EQ(f.lifecycle(), std::vector<std::string>{"o1----->hide will"});
     f.engine.runFrames(8);
     EXPECT_EQ(f.scenes.overlayId(), "o1");
     f.engine.runFrames(1); // 300 ms
-    EXPECT_EQ(f.lifecycle(),
-              (std::vector<std::string>{"o1----->hide will", "o1----->hide did", "o1----->destroy"}));
+    EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"o1----->hide will", "o1----->hide did", "o1----->destroy"}));
     EXPECT_EQ(f.scenes.overlayId(), "");
 }
 
@@ -298,15 +288,15 @@ TEST(SceneManager, ModalOverlaysAndEffectsBlockTouchesBeneath) {
         Fixture f;
         int sceneTouches = 0, overlayTouches = 0;
         f.hooks["s"]["create"] = [&](Scene& s, const SceneEvent&) {
-            auto r = newRect(&s.view(), 160, 240, 320, 480);
-            r->addTouchListener([&](const TouchEvent&) { return ++sceneTouches, true; }, &s.scope());
+            auto r = addRect(&s.view(), 160, 240, 320, 480);
+            r->addTouchListener([&](const TouchEvent&) { return ++sceneTouches, true; }, s.scope());
         };
         f.hooks["o1"]["create"] = [&](Scene& s, const SceneEvent&) {
-            auto b = newRect(&s.view(), 160, 40, 100, 40);
-            b->addTouchListener([&](const TouchEvent&) { return ++overlayTouches, true; }, &s.scope());
+            auto b = addRect(&s.view(), 160, 40, 100, 40);
+            b->addTouchListener([&](const TouchEvent&) { return ++overlayTouches, true; }, s.scope());
         };
-        f.scenes.gotoScene("s");
-        f.scenes.showOverlay("o1", opts(c.effect, 300, c.modal));
+        f.scenes.changeScene("s");
+        f.scenes.openOverlay("o1", opts(c.effect, 300, c.modal));
         f.engine.runFrames(c.framesBeforeTouch);
         f.engine.injectTouch(TouchPhase::began, 160, 300);
         f.engine.injectTouch(TouchPhase::ended, 160, 300);
@@ -325,19 +315,19 @@ TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
     std::function<void(int)> pending;
     f.hooks["a"]["show will"] = [&](Scene& s, const SceneEvent&) {
         Engine& e = s.engine();
-        e.timers().performWithDelay(
-            100, [&] { ++timerRuns; }, 0, &s.scope());
-        e.addEnterFrame([&] { ++frameRuns; }, &s.scope());
-        auto r = newRect(&s.view(), 0, 0, 10, 10);
+        e.timers().schedule(
+            100, [&] { ++timerRuns; }, s.scope(), 0);
+        e.addFrameListener([&] { ++frameRuns; }, s.scope());
+        auto r = addRect(&s.view(), 0, 0, 10, 10);
         TransitionParams p;
         p.time = 1000;
         p.x = 100.f;
         p.onComplete = [&](DisplayObject&) { ++transitionEnds; };
-        e.transitions().to(r, p, &s.scope());
-        e.addPlatformListener([&](const PlatformEvent&) { return ++keyRuns, true; }, &s.scope());
+        e.transitions().to(r, p, s.scope());
+        e.addPlatformListener([&](const PlatformEvent&) { return ++keyRuns, true; }, s.scope());
         pending = s.scope().bind(std::function<void(int)>([&](int v) { completionRuns += v; }));
     };
-    f.scenes.gotoScene("a");
+    f.scenes.changeScene("a");
     f.engine.advance(200);
     pending(1);
     f.engine.injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""});
@@ -347,7 +337,7 @@ TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
     ASSERT_EQ(keyRuns, 1);
     const int timersBefore = timerRuns, framesBefore = frameRuns;
 
-    f.scenes.removeScene("a");
+    f.scenes.unloadScene("a");
     f.engine.advance(2000);
     pending(1); // a completion arriving after the scene is gone
     f.engine.injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""});
@@ -362,32 +352,31 @@ TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
 TEST(SceneManager, SceneMayUnloadItselfFromItsOwnTouchListener) {
     Fixture f;
     f.hooks["a"]["create"] = [](Scene& s, const SceneEvent&) {
-        auto r = newRect(&s.view(), 160, 240, 320, 480);
+        auto r = addRect(&s.view(), 160, 240, 320, 480);
         r->addTouchListener(
             [&s](const TouchEvent&) {
-                s.manager().removeScene(s.id());
-                s.manager().gotoScene("b");
+                s.manager().unloadScene(s.id());
+                s.manager().changeScene("b");
                 s.view().setAlpha(0.5f); // still valid memory until the next frame
                 return true;
             },
-            &s.scope());
+            s.scope());
     };
-    f.scenes.gotoScene("a");
+    f.scenes.changeScene("a");
     f.lines.clear();
     EXPECT_TRUE(f.engine.injectTouch(TouchPhase::began, 160, 240));
     EXPECT_EQ(f.scenes.currentSceneId(), "b");
     EXPECT_FALSE(f.scenes.isLoaded("a"));
     f.engine.runFrames(1);
-    EXPECT_EQ(f.lifecycle(),
-              (std::vector<std::string>{"a----->hide will", "a----->hide did", "a----->destroy",
-                                        "b----->create", "b----->show will", "b----->show did"}));
+    EXPECT_EQ(f.lifecycle(), (std::vector<std::string>{"a----->hide will", "a----->hide did", "a----->destroy",
+                                                       "b----->create", "b----->show will", "b----->show did"}));
 }
 
 TEST(SceneManager, HandlerThatThrowsIsLoggedAndTheChangeGoesOn) {
     Fixture f;
     f.hooks["b"]["show will"] = [](Scene&, const SceneEvent&) { throw std::runtime_error("boom"); };
-    f.scenes.gotoScene("a");
-    f.scenes.gotoScene("b");
+    f.scenes.changeScene("a");
+    f.scenes.changeScene("b");
     EXPECT_EQ(f.scenes.currentSceneId(), "b");
     EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), "[scenes] b show will failed: boom"), f.lines.end());
     EXPECT_EQ(f.lifecycle().back(), "b----->show did");

@@ -25,7 +25,7 @@ class BackSwallower : public Scene {
                 seen_.push_back(id() + " " + ev.phase);
                 return ev.phase == "up"; // only the "up" phase is consumed
             },
-            &scope());
+            scope());
     }
 
   private:
@@ -35,6 +35,7 @@ class BackSwallower : public Scene {
 PlatformEvent key(const char* phase) { return PlatformEvent{PlatformEvent::Type::key, "back", phase, ""}; }
 
 TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
+    engine::Scope owner;
     setLogToStdout(false);
     {
         Engine engine{EngineConfig{}};
@@ -43,19 +44,21 @@ TEST(PlatformEvents, BackKeyGoesToTheLatestListenerAndDiesWithItsScene) {
         scenes.registerScene("round", [&] { return std::make_unique<BackSwallower>(seen); });
         scenes.registerScene("list", [&] { return std::make_unique<Scene>(); });
         std::vector<std::string> appWide;
-        engine.addPlatformListener([&](const PlatformEvent& ev) {
-            appWide.push_back(ev.phase);
-            return false;
-        });
+        engine.addPlatformListener(
+            [&](const PlatformEvent& ev) {
+                appWide.push_back(ev.phase);
+                return false;
+            },
+            owner);
 
-        scenes.gotoScene("round");
+        scenes.changeScene("round");
         EXPECT_FALSE(engine.injectPlatformEvent(key("down")));
         EXPECT_TRUE(engine.injectPlatformEvent(key("up")));
         EXPECT_EQ(seen, (std::vector<std::string>{"round down", "round up"}));
         EXPECT_EQ(appWide, std::vector<std::string>{"down"}); // the consumed "up" stopped at the scene
 
-        scenes.removeScene("round");
-        scenes.gotoScene("list");
+        scenes.unloadScene("round");
+        scenes.changeScene("list");
         seen.clear();
         appWide.clear();
         // Nobody takes it: nothing happens, the app goes on.

@@ -46,17 +46,24 @@ TEST_F(ButtonTest, PressReleaseAndLeaving) {
          {{TouchPhase::began, 160, 200}, {TouchPhase::moved, 160, 260}, {TouchPhase::ended, 160, 260}},
          {"began", "press", "moved", "cancelled"}},
         {"leaves and comes back",
-         {{TouchPhase::began, 160, 200}, {TouchPhase::moved, 300, 200}, {TouchPhase::moved, 170, 205},
+         {{TouchPhase::began, 160, 200},
+          {TouchPhase::moved, 300, 200},
+          {TouchPhase::moved, 170, 205},
           {TouchPhase::ended, 170, 205}},
          {"began", "press", "moved", "moved", "ended", "release"}},
-        {"cancelled", {{TouchPhase::began, 160, 200}, {TouchPhase::cancelled, 160, 200}}, {"began", "press", "cancelled"}},
-        {"begins elsewhere", {{TouchPhase::began, 20, 20}, {TouchPhase::moved, 160, 200}, {TouchPhase::ended, 160, 200}}, {}},
+        {"cancelled",
+         {{TouchPhase::began, 160, 200}, {TouchPhase::cancelled, 160, 200}},
+         {"began", "press", "cancelled"}},
+        {"begins elsewhere",
+         {{TouchPhase::began, 20, 20}, {TouchPhase::moved, 160, 200}, {TouchPhase::ended, 160, 200}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
-        auto b = newButton(*e, &e->stage(), r.options(), 160, 200);
-        for (const auto& s : c.steps) touch(s.phase, s.x, s.y);
+        auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
+        for (const auto& s : c.steps)
+            touch(s.phase, s.x, s.y);
         EXPECT_EQ(r.log, c.expected);
         EXPECT_FALSE(b->isPressed());
         b->removeSelf();
@@ -65,7 +72,7 @@ TEST_F(ButtonTest, PressReleaseAndLeaving) {
 
 TEST_F(ButtonTest, PressedLookFollowsTheFinger) {
     Recorder r;
-    auto b = newButton(*e, &e->stage(), r.options(), 160, 200);
+    auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
     auto normal = b->child(0), over = b->child(1);
     ASSERT_TRUE(normal && over);
     EXPECT_TRUE(normal->visible());
@@ -83,11 +90,12 @@ TEST_F(ButtonTest, PressedLookFollowsTheFinger) {
 }
 
 TEST_F(ButtonTest, DisabledButtonTakesTouchesButDoesNothing) {
+    engine::Scope owner;
     Recorder r;
     int beneath = 0;
-    auto floor = newRect(&e->stage(), 160, 284, 320, 568);
-    floor->addTouchListener([&](const TouchEvent&) { return ++beneath, true; });
-    auto b = newButton(*e, &e->stage(), r.options(), 160, 200);
+    auto floor = addRect(&e->stage(), 160, 284, 320, 568);
+    floor->addTouchListener([&](const TouchEvent&) { return ++beneath, true; }, owner);
+    auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
     b->setEnabled(false);
     tap(160, 200);
     EXPECT_TRUE(r.log.empty());
@@ -113,9 +121,9 @@ TEST_F(ButtonTest, MovePastTenUnitsHandsTheTouchToTheScrollingArea) {
         cfg.height = 300;
         cfg.scrollHeight = 1000;
         cfg.bounce = false;
-        auto list = newScrollView(*e, &e->stage(), cfg);
+        auto list = addScrollView(*e, &e->stage(), cfg);
         Recorder r;
-        newButton(*e, &list->content(), r.options(300, 200), 160, 150);
+        addButton(*e, &list->content(), r.options(300, 200), 160, 150);
         touch(TouchPhase::began, 160, 250);
         touch(TouchPhase::moved, 160, 250 + c.dy);
         EXPECT_EQ(list->contentY(), c.contentY);
@@ -133,13 +141,13 @@ TEST_F(ButtonTest, NamesComeFromIdPictureOrKind) {
     EXPECT_EQ(pictureBaseName("images/register/btn_send_normal@2x.png"), "btn_send_normal");
     EXPECT_EQ(pictureBaseName("images/plinkora/scene/2_home/reloj-568h@2x.png"), "reloj");
     EXPECT_EQ(pictureBaseName("HomeButton_Active_12"), "HomeButton_Active_12");
-    auto screen = newGroup(&e->stage());
+    auto screen = addGroup(&e->stage());
     auto named = [&](std::string id, std::string file) {
         ButtonOptions o;
         o.id = std::move(id);
         o.defaultFile = std::move(file);
         o.width = o.height = 20;
-        return newButton(*e, screen.get(), o)->name();
+        return addButton(*e, screen.get(), o)->name();
     };
     EXPECT_EQ(named("login", "images/login_button_normal@2x.png"), "login");
     EXPECT_EQ(named("", "images/login_button_normal@2x.png"), "login_button_normal");
@@ -161,7 +169,7 @@ TEST_F(ButtonTest, PicturesFromTheDocumentsFolderWithTint) {
     o.base = ImageBase::documents;
     o.width = 80;
     o.height = 30;
-    auto b = newButton(*e, &e->stage(), o, 100, 100);
+    auto b = addButton(*e, &e->stage(), o, 100, 100);
     EXPECT_TRUE(b->usesPictures());
     EXPECT_EQ(b->name(), "UIButton_7");
     b->setFillTint(Color{0.5f, 0.5f, 0.5f, 1});
@@ -177,7 +185,7 @@ namespace {
 // `tap TEXT` taps the centre of the shown text: for a button label that reaches the button.
 TEST_F(ButtonTest, TheLabelsCentreReachesTheButton) {
     Recorder r;
-    auto b = newButton(*e, &e->stage(), r.options(), 160, 200);
+    auto b = addButton(*e, &e->stage(), r.options(), 160, 200);
     ASSERT_TRUE(b->labelText());
     const Rect l = b->labelText()->contentBounds();
     EXPECT_EQ(e->hitTest(l.x + l.w / 2, l.y + l.h / 2), b.get());

@@ -11,7 +11,7 @@ using widget_test::WidgetTest;
 namespace {
 
 class Host final : public Automation {
-public:
+  public:
     Host(Engine& e, SceneManager& s) : e_(e), s_(s) {}
     Engine& engine() override { return e_; }
     SceneManager& scenes() override { return s_; }
@@ -47,7 +47,7 @@ public:
     }
     std::map<std::string, std::function<nlohmann::json()>> sections;
 
-private:
+  private:
     Engine& e_;
     SceneManager& s_;
     CommandRegistry reg_;
@@ -77,7 +77,7 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
     std::vector<std::string> seen;
     TextFieldOptions o;
     o.listener = [&](const TextFieldEvent& ev) { seen.push_back(ev.phase + " " + ev.text); };
-    auto f = newTextField(*ui, &e->stage(), o, 160, 100);
+    auto f = addTextField(*ui, &e->stage(), o, 160, 100);
     ui->setKeyboardFocus(f);
     EXPECT_EQ(host->run("type \"Peña B\""), "");
     EXPECT_EQ(host->run("submit"), "");
@@ -88,11 +88,16 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
 }
 
 TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
+    engine::Scope owner;
     std::string pressed;
-    e->timers().performWithDelay(500, [&] {
-        ui->showAlert("¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
-                      [&](const AlertEvent& ev) { pressed = ev.button; });
-    });
+    e->timers().schedule(
+        500,
+        [&] {
+            ui->showAlert(
+                "¡Aviso Importante!", "¿Estás seguro?", {"Editar", "¡Jugar!"},
+                [&](const AlertEvent& ev) { pressed = ev.button; }, owner);
+        },
+        owner);
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "no alert is up");
     EXPECT_EQ(host->run("wait-for alert ¡Aviso Importante! 1000"), "");
     EXPECT_EQ(host->run("expect alert ¡Aviso Importante!"), "");
@@ -108,7 +113,7 @@ TEST_F(CommandsTest, PickTurnsAColumnOfTheOpenPicker) {
     EXPECT_EQ(host->run("pick 1 Abril"), "no picker wheel is shown");
     PickerWheelOptions o;
     o.columns = {{{"Enero", "Febrero", "Marzo", "Abril"}, 1}, {{"1", "2", "3"}, 1}};
-    auto p = newPickerWheel(*e, &e->stage(), o);
+    auto p = addPickerWheel(*e, &e->stage(), o);
     EXPECT_EQ(host->run("pick 1 Abril"), "");
     EXPECT_EQ(host->run("pick 2 3"), "");
     EXPECT_EQ(p->values()[0].value, "Abril");

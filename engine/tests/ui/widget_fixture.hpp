@@ -5,6 +5,8 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,9 +23,7 @@ struct QuietLog {
 
 struct WidgetTest : ::testing::Test {
     QuietLog quiet;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("widget-test-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    engine::testing::TempFolder dir{"widget-test"};
     std::unique_ptr<engine::Engine> e;
 
     void SetUp() override {
@@ -37,11 +37,7 @@ struct WidgetTest : ::testing::Test {
         cfg.documentsDir = dir / "docs";
         e = std::make_unique<engine::Engine>(cfg);
     }
-    void TearDown() override {
-        e.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { e.reset(); }
 
     bool touch(engine::TouchPhase p, float x, float y, int id = 0) { return e->injectTouch(p, x, y, id); }
     void tap(float x, float y) {

@@ -25,11 +25,11 @@ struct ListTest : WidgetTest {
             rendered.push_back(r.index);
             TextOptions t;
             t.text = "row " + std::to_string(r.index);
-            e->newText(r.view, t, r.width / 2, r.height / 2);
+            e->addText(r.view, t, r.width / 2, r.height / 2);
         };
         o.onRowTouch = [this](const TableRowTouch& t) { rowTouches.emplace_back(touchPhaseName(t.phase), t.index); };
         o.listener = [this](const ScrollEvent& ev) { events.push_back(ev); };
-        auto t = newTableView(*e, &e->stage(), o);
+        auto t = addTableView(*e, &e->stage(), o);
         for (int i = 0; i < rows; ++i) {
             TableRowOptions r;
             r.rowColor = Color{0.1f, 0.2f, 0.3f, i % 2 ? 0.7f : 0.0f};
@@ -119,7 +119,8 @@ TEST_F(ListTest, ClearedRebuiltAndBackToTheTop) {
     EXPECT_EQ(t->builtRowCount(), 0);
     EXPECT_EQ(t->contentY(), 0);
     rendered.clear();
-    for (int i = 0; i < 3; ++i) t->insertRow({});
+    for (int i = 0; i < 3; ++i)
+        t->insertRow({});
     EXPECT_EQ(rendered, (std::vector<int>{1, 2, 3}));
     t->scrollToPosition(std::nullopt, -50.0f);
     EXPECT_EQ(t->contentY(), 0); // shorter than the view: nothing to scroll
@@ -133,7 +134,7 @@ TEST_F(ScrollTest, FlickCarriesOnThenStopsWithinTheEnds) {
     cfg.height = 400;
     cfg.scrollHeight = 3000;
     cfg.background = Color{0.2f, 0.2f, 0.2f, 1};
-    auto s = newScrollView(*e, &e->stage(), cfg);
+    auto s = addScrollView(*e, &e->stage(), cfg);
     dragTo(160, 400, 160, 250, 3);
     touch(TouchPhase::ended, 160, 250);
     const float atRelease = s->contentY();
@@ -160,7 +161,7 @@ TEST_F(ScrollTest, HorizontalOnlyWhereAsked) {
     cfg.scrollHeight = 800;
     cfg.horizontal = true;
     cfg.vertical = false;
-    auto s = newScrollView(*e, &e->stage(), cfg);
+    auto s = addScrollView(*e, &e->stage(), cfg);
     dragTo(300, 100, 100, 50, 4);
     e->advance(300);
     touch(TouchPhase::ended, 100, 50);
@@ -181,7 +182,7 @@ TEST_F(ScrollTest, EndsThatDoNotGiveWayStillReportAPull) {
     cfg.listener = [&](const ScrollEvent& ev) {
         if (ev.limitReached) ends.push_back(ev);
     };
-    auto s = newScrollView(*e, &e->stage(), cfg);
+    auto s = addScrollView(*e, &e->stage(), cfg);
     dragTo(160, 50, 160, 250, 4);
     touch(TouchPhase::ended, 160, 250);
     EXPECT_EQ(s->contentY(), 0);
@@ -209,8 +210,9 @@ TEST_F(ListTest, AListenerMayRemoveTheListWhenAnEndIsReached) {
     o.listener = [&](const ScrollEvent& ev) {
         if (auto t = seen.lock(); t && ev.limitReached) t->removeSelf();
     };
-    auto t = newTableView(*e, &e->stage(), o);
-    for (int i = 0; i < 20; ++i) t->insertRow({});
+    auto t = addTableView(*e, &e->stage(), o);
+    for (int i = 0; i < 20; ++i)
+        t->insertRow({});
     seen = t;
     t->scrollToPosition(std::nullopt, -100.0f);
     dragTo(160, 20, 160, 110, 3); // a flick that reaches the top on its own

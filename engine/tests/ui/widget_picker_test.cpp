@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> v;
-    for (int i = from; i <= to; ++i) v.push_back(std::to_string(i));
+    for (int i = from; i <= to; ++i)
+        v.push_back(std::to_string(i));
     return v;
 }
 
@@ -21,7 +22,7 @@ struct PickerTest : WidgetTest {
         PickerWheelOptions o;
         o.top = top;
         o.columns = std::move(cols);
-        return newPickerWheel(*e, &e->stage(), o);
+        return addPickerWheel(*e, &e->stage(), o);
     }
     void settle() { e->advance(3000); }
 };
@@ -43,7 +44,7 @@ TEST_F(PickerTest, StartRowsCountFromOneAndClampToTheList) {
 
 TEST_F(PickerTest, ThreeColumnsReadBackPerColumn) {
     const std::vector<std::string> months = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio",
-                                             "Julio", "Agosto", "Sep", "Oct", "Nov", "Dec"};
+                                             "Julio", "Agosto",  "Sep",   "Oct",   "Nov",  "Dec"};
     auto p = make({{months, 4}, {numbers(1, 31), 30}, {numbers(1970, 2017), 21}});
     auto v = p->values();
     ASSERT_EQ(v.size(), 3u);

@@ -41,9 +41,10 @@ struct SystemUiTest : WidgetTest {
 };
 
 TEST_F(SystemUiTest, AlertsShowOneAfterAnotherAndReportTheButton) {
-    ui->showAlert("Uno", "primero", {"OK"}, record("A"));
-    ui->showAlert("Dos", "segundo", {"No", "Si"}, record("B"));
-    ui->showAlert("Tres", "", {"Uno", "Dos", "Tres"}, record("C"));
+    engine::Scope owner;
+    ui->showAlert("Uno", "primero", {"OK"}, record("A"), owner);
+    ui->showAlert("Dos", "segundo", {"No", "Si"}, record("B"), owner);
+    ui->showAlert("Tres", "", {"Uno", "Dos", "Tres"}, record("C"), owner);
     ASSERT_TRUE(ui->alerts().current());
     EXPECT_EQ(ui->alerts().current()->title, "Uno");
     EXPECT_EQ(ui->alerts().waiting(), 2u);
@@ -64,10 +65,12 @@ TEST_F(SystemUiTest, AlertsShowOneAfterAnotherAndReportTheButton) {
 }
 
 TEST_F(SystemUiTest, ACompletionMayRaiseTheNextAlert) {
-    ui->showAlert("Primero", "", {"OK"}, [this](const AlertEvent&) {
-        ui->showAlert("Encadenado", "", {"OK"}, record("chained"));
-    });
-    ui->showAlert("Segundo", "", {"OK"}, record("second"));
+    engine::Scope owner;
+    ui->showAlert(
+        "Primero", "", {"OK"},
+        [this, &owner](const AlertEvent&) { ui->showAlert("Encadenado", "", {"OK"}, record("chained"), owner); },
+        owner);
+    ui->showAlert("Segundo", "", {"OK"}, record("second"), owner);
     ui->alerts().press("OK");
     EXPECT_EQ(ui->alerts().current()->title, "Segundo");
     ui->alerts().press("OK");
@@ -75,9 +78,10 @@ TEST_F(SystemUiTest, ACompletionMayRaiseTheNextAlert) {
 }
 
 TEST_F(SystemUiTest, TheBackKeyNeitherDismissesNorReachesBeneath) {
+    engine::Scope owner;
     int backs = 0;
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; });
-    ui->showAlert("Aviso", "", {"OK"}, record("A"));
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; }, owner);
+    ui->showAlert("Aviso", "", {"OK"}, record("A"), owner);
     for (const char* phase : {"down", "up"})
         EXPECT_TRUE(e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", phase, ""}));
     EXPECT_EQ(backs, 0);
@@ -90,10 +94,11 @@ TEST_F(SystemUiTest, TheBackKeyNeitherDismissesNorReachesBeneath) {
 
 // A scene entered beneath an alert adds its key listener after the alert was raised.
 TEST_F(SystemUiTest, TheBackKeyStaysWithTheAlertOverListenersAddedLater) {
+    engine::Scope owner;
     int backs = 0;
-    ui->showAlert("Aviso", "", {"OK"}, record("A"));
+    ui->showAlert("Aviso", "", {"OK"}, record("A"), owner);
     e->frame();
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; });
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++backs > 0; }, owner);
     e->frame();
     EXPECT_TRUE(e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""}));
     EXPECT_EQ(backs, 0);
@@ -105,17 +110,18 @@ TEST_F(SystemUiTest, TheBackKeyStaysWithTheAlertOverListenersAddedLater) {
 }
 
 TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
+    engine::Scope owner;
     auto scene = std::make_unique<Scope>();
-    ui->showAlert("De la escena", "", {"OK"}, record("scene"), scene.get());
-    ui->showAlert("Global", "", {"OK"}, record("app"));
-    ui->showAlert("Tambien de la escena", "", {"OK"}, record("scene2"), scene.get());
+    ui->showAlert("De la escena", "", {"OK"}, record("scene"), *scene);
+    ui->showAlert("Global", "", {"OK"}, record("app"), owner);
+    ui->showAlert("Tambien de la escena", "", {"OK"}, record("scene2"), *scene);
     scene->end();
     ASSERT_TRUE(ui->alerts().current());
     EXPECT_EQ(ui->alerts().current()->title, "Global");
     EXPECT_EQ(ui->alerts().waiting(), 0u);
     ui->alerts().press("OK");
     EXPECT_EQ(answers, (std::vector<std::string>{"app:1 OK"}));
-    AlertId id = ui->showAlert("Cancelada", "", {"OK"}, record("x"));
+    AlertId id = ui->showAlert("Cancelada", "", {"OK"}, record("x"), owner);
     ui->alerts().cancel(id);
     ui->alerts().cancel(id);
     EXPECT_EQ(answers.back(), "x:cancelled");
@@ -123,10 +129,12 @@ TEST_F(SystemUiTest, AScenesAlertGoesWithItsScopeAndAnAppWideOneStays) {
 }
 
 TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
+    engine::Scope owner;
     int floorTouches = 0, keys = 0;
-    auto floor = newRect(&e->stage(), 160, 284, 320, 568);
-    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; });
-    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; });
+    auto floor = addRect(&e->stage(), 160, 284, 320, 568);
+    floor->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++floorTouches; },
+                            owner);
+    e->addPlatformListener([&](const PlatformEvent& ev) { return ev.name == "back" && ++keys; }, owner);
     ui->setActivityIndicator(true);
     EXPECT_TRUE(ui->activityIndicatorShown());
     tap(20, 20);
@@ -135,9 +143,9 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
     e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::key, "back", "up", ""});
     EXPECT_EQ(keys, 1);
 
-    ui->showAlert("Error", "sobre el indicador", {"OK"}, record("A"));
+    ui->showAlert("Error", "sobre el indicador", {"OK"}, record("A"), owner);
     // A toast added to the stage layer later stays beneath the native layer.
-    newRect(&e->topLayer(), 160, 284, 100, 30);
+    addRect(&e->topLayer(), 160, 284, 100, 30);
     e->frame();
     EXPECT_EQ(e->topLayer().children().back().get(), &ui->layer());
     auto ok = buttonAt("OK");
@@ -151,16 +159,18 @@ TEST_F(SystemUiTest, TheIndicatorSwallowsTouchesButNotKeysAndAlertsSitAboveIt) {
 }
 
 TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
+    engine::Scope owner;
     auto sheet = std::make_shared<SystemSheet>();
     e->topLayer().insert(sheet);
     int sheetTouches = 0;
-    auto face = newRect(sheet.get(), 160, 284, 320, 568);
-    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; });
+    auto face = addRect(sheet.get(), 160, 284, 320, 568);
+    face->addTouchListener([&](const TouchEvent& ev) { return ev.phase == TouchPhase::began && ++sheetTouches; },
+                           owner);
     ui->setActivityIndicator(true);
-    ui->showAlert("Error", "", {"OK"});
+    ui->showAlert("Error", "", {"OK"}, {}, owner);
     auto later = std::make_shared<SystemSheet>();
     e->topLayer().insert(later);
-    newRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
+    addRect(&e->topLayer(), 10, 10, 5, 5); // a toast, beneath the native layer
     e->frame();
     const auto& top = e->topLayer().children();
     ASSERT_GE(top.size(), 3u);
@@ -177,9 +187,11 @@ TEST_F(SystemUiTest, SystemSheetsStayAboveTheIndicatorAndAlerts) {
 }
 
 TEST_F(SystemUiTest, TimersRunUnderAnAlert) {
+    engine::Scope owner;
     int fired = 0;
-    e->timers().performWithDelay(100, [&] { ++fired; }, 0);
-    ui->showAlert("Aviso", "", {"OK"});
+    e->timers().schedule(
+        100, [&] { ++fired; }, owner, 0);
+    ui->showAlert("Aviso", "", {"OK"}, {}, owner);
     e->advance(1000);
     EXPECT_GE(fired, 9);
 }
@@ -210,7 +222,7 @@ TEST_F(SystemUiTest, OpensOnlyWebAndMailAddresses) {
 struct SmallWidgetTest : WidgetTest {};
 
 TEST_F(SmallWidgetTest, SpinnerStepsEveryFiftyMsWhileStarted) {
-    auto s = newSpinner(*e, &e->stage(), {}, 160, 284);
+    auto s = addSpinner(*e, &e->stage(), {}, 160, 284);
     e->advance(200);
     EXPECT_EQ(s->face().rotation(), 0);
     s->start();
@@ -222,7 +234,7 @@ TEST_F(SmallWidgetTest, SpinnerStepsEveryFiftyMsWhileStarted) {
 }
 
 TEST_F(SmallWidgetTest, CheckboxTogglesAndRadioGroupsKeepOneOn) {
-    auto form = newGroup(&e->stage());
+    auto form = addGroup(&e->stage());
     std::vector<std::string> presses;
     auto opts = [&](const char* id, SwitchStyle style, bool on) {
         SwitchOptions o;
@@ -232,9 +244,9 @@ TEST_F(SmallWidgetTest, CheckboxTogglesAndRadioGroupsKeepOneOn) {
         o.onPress = [&presses](Switch& s) { presses.push_back(s.id() + (s.isOn() ? "=on" : "=off")); };
         return o;
     };
-    auto check = newSwitch(*e, form.get(), opts("Checkbox", SwitchStyle::checkbox, false), 40, 40);
-    auto male = newSwitch(*e, form.get(), opts("Male", SwitchStyle::radio, true), 40, 100);
-    auto female = newSwitch(*e, form.get(), opts("Female", SwitchStyle::radio, false), 100, 100);
+    auto check = addSwitch(*e, form.get(), opts("Checkbox", SwitchStyle::checkbox, false), 40, 40);
+    auto male = addSwitch(*e, form.get(), opts("Male", SwitchStyle::radio, true), 40, 100);
+    auto female = addSwitch(*e, form.get(), opts("Female", SwitchStyle::radio, false), 100, 100);
     tap(40, 40);
     tap(40, 40);
     tap(100, 100);

@@ -30,7 +30,7 @@ struct TextFieldTest : WidgetTest {
         o.listener = [this](const TextFieldEvent& ev) {
             events.push_back(ev.phase + ":" + ev.text + ":" + std::to_string(ev.text.size()));
         };
-        return newTextField(*ui, &e->stage(), o, 160, y);
+        return addTextField(*ui, &e->stage(), o, 160, y);
     }
     void type(const std::string& text) {
         e->injectPlatformEvent(PlatformEvent{PlatformEvent::Type::textInput, "", "", text});
@@ -47,7 +47,8 @@ TEST_F(TextFieldTest, EventsInOrderWithByteLengths) {
     auto f = make(o);
     tap(160, 200);
     EXPECT_EQ(ui->keyboardFocus(), f.get());
-    for (const char* c : {"P", "e", "ñ", "a"}) type(c);
+    for (const char* c : {"P", "e", "ñ", "a"})
+        type(c);
     key("enter");
     ui->setKeyboardFocus(nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"began::0", "editing:P:1", "editing:Pe:2", "editing:Peñ:4",
@@ -82,7 +83,8 @@ TEST_F(TextFieldTest, MaskedFieldsDrawBulletsOnly) {
     type("clave1");
     EXPECT_EQ(f->getText(), "clave1");
     std::string bullets;
-    for (int i = 0; i < 6; ++i) bullets += "\xE2\x80\xA2";
+    for (int i = 0; i < 6; ++i)
+        bullets += "\xE2\x80\xA2";
     EXPECT_EQ(f->shownText(), bullets);
     f->setComposition("xy"); // not yet committed, and masked as well
     EXPECT_EQ(f->shownText(), bullets + "\xE2\x80\xA2\xE2\x80\xA2");
@@ -191,7 +193,7 @@ TEST(TextFieldWindow, ImeEventsArriveInOrderAndTextInputFollowsTheFocus) {
     o.listener = [&](const TextFieldEvent& ev) {
         if (ev.phase == "editing") edits.push_back(ev.text);
     };
-    auto f = newTextField(ui, &e.stage(), o, 160, 100);
+    auto f = addTextField(ui, &e.stage(), o, 160, 100);
     ui.setKeyboardFocus(f);
     EXPECT_TRUE(SDL_IsTextInputActive());
 

@@ -55,8 +55,7 @@ class AdControl {
 class BasicRewardedVideo : public RewardedVideo, public AdControl {
   public:
     explicit BasicRewardedVideo(Engine& engine);
-    void init(const std::string& provider, const std::string& appId, const Scope& owner,
-              AdListener listener) override;
+    void init(const std::string& provider, const std::string& appId, const Scope& owner, AdListener listener) override;
     bool isAdAvailable() const override { return initialised_ && cached_; }
     void makeAdReady() override;
     const std::string& provider() const { return provider_; }
@@ -84,8 +83,7 @@ class DesktopRewardedVideo final : public BasicRewardedVideo {
   public:
     DesktopRewardedVideo(Engine& engine, DesktopAdOptions options = {});
     ~DesktopRewardedVideo() override;
-    void init(const std::string& provider, const std::string& appId, const Scope& owner,
-              AdListener listener) override;
+    void init(const std::string& provider, const std::string& appId, const Scope& owner, AdListener listener) override;
     void show(const std::string& kind) override;
     bool adShowing() const override { return card_ != nullptr; }
     // complete: as if watched to the end and closed; skip: the Skip button; error: the
@@ -111,8 +109,7 @@ class FakeRewardedVideo final : public BasicRewardedVideo {
         std::string provider, appId;
     };
     using BasicRewardedVideo::BasicRewardedVideo;
-    void init(const std::string& provider, const std::string& appId, const Scope& owner,
-              AdListener listener) override;
+    void init(const std::string& provider, const std::string& appId, const Scope& owner, AdListener listener) override;
     void show(const std::string& kind) override;
     bool adShowing() const override { return showing_; }
     bool answerAd(Answer answer) override;

@@ -2,6 +2,8 @@
 // phase of the next frame, so no service calls back into its caller from inside a call.
 #pragma once
 
+#include "engine/scope.hpp"
+
 #include <deque>
 #include <functional>
 
@@ -27,7 +29,7 @@ class EventPump {
   private:
     void run();
     Engine& engine_;
-    int hook_ = 0;
+    Scope scope_;
     std::deque<std::function<void()>> queue_;
 };
 

@@ -65,8 +65,8 @@ class Facebook {
                        FacebookLoginListener listener) = 0;
     // A Graph request for `path` ("me", "me/feed") with `params`, carrying the token of
     // the last log-in. Paths with "?", "#", "..", blanks or control bytes are refused.
-    virtual void request(const std::string& path, const std::string& method, GraphParams params,
-                         const Scope& owner, GraphCallback done) = 0;
+    virtual void request(const std::string& path, const std::string& method, GraphParams params, const Scope& owner,
+                         GraphCallback done) = 0;
     // Opens the "feed" dialog.
     virtual void showFeedDialog(FeedDialogParams params, const Scope& owner, FeedDialogCallback done) = 0;
     // The token of the last successful log-in; empty before one.

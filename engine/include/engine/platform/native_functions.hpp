@@ -25,9 +25,7 @@ class FakeNativeFunction final : public NativeFunction {
         std::string name;
         double price = 0;
     };
-    void trackPurchase(const std::string& name, double price) override {
-        purchases_.push_back({name, price});
-    }
+    void trackPurchase(const std::string& name, double price) override { purchases_.push_back({name, price}); }
     const std::vector<Purchase>& purchases() const { return purchases_; }
 
   private:

@@ -52,8 +52,7 @@ class Store {
     virtual bool init(const std::string& storeName, const Scope& owner, TransactionListener listener) = 0;
     virtual bool isActive() const = 0;
     virtual bool canLoadProducts() const = 0;
-    virtual void loadProducts(std::vector<std::string> productIds, const Scope& owner,
-                              ProductsCallback done) = 0;
+    virtual void loadProducts(std::vector<std::string> productIds, const Scope& owner, ProductsCallback done) = 0;
     // Buys each product of the list, one after the other; each ends in a transaction event.
     virtual void purchase(std::vector<std::string> productIds) = 0;
     // Consumes the listed products the player owns ("consumed" events); ids not owned are
@@ -81,8 +80,7 @@ class BasicStore : public Store, public StoreControl {
     bool init(const std::string& storeName, const Scope& owner, TransactionListener listener) override;
     bool isActive() const override { return active_; }
     bool canLoadProducts() const override { return active_ && canLoad_; }
-    void loadProducts(std::vector<std::string> productIds, const Scope& owner,
-                      ProductsCallback done) override;
+    void loadProducts(std::vector<std::string> productIds, const Scope& owner, ProductsCallback done) override;
     void purchase(std::vector<std::string> productIds) override;
     void consumePurchase(std::vector<std::string> productIds) override;
     void finishTransaction(const Transaction& transaction) override;
@@ -139,8 +137,7 @@ class FakeStore final : public BasicStore {
     bool init(const std::string& storeName, const Scope& owner, TransactionListener listener) override;
     bool isActive() const override { return !forceInactive_ && BasicStore::isActive(); }
     bool canLoadProducts() const override { return !forceInactive_ && BasicStore::canLoadProducts(); }
-    void loadProducts(std::vector<std::string> productIds, const Scope& owner,
-                      ProductsCallback done) override;
+    void loadProducts(std::vector<std::string> productIds, const Scope& owner, ProductsCallback done) override;
     void purchase(std::vector<std::string> productIds) override;
     void consumePurchase(std::vector<std::string> productIds) override;
     void finishTransaction(const Transaction& transaction) override;

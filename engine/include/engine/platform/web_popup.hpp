@@ -87,7 +87,7 @@ class DesktopWebPopup final : public WebPopup, public WebPopupControl {
     Engine& engine_;
     DesktopWebPopupOptions options_;
     detail::EventPump pump_;
-    int hook_ = 0;
+    Scope hooks_;
     bool open_ = false;
     unsigned showing_ = 0; // counts shows, so a late event of an earlier one is dropped
     WebPopupListener listener_;

@@ -4,6 +4,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 #include "engine/widgets/spinner.hpp"
 
 #include <memory>
@@ -11,7 +12,7 @@
 namespace engine {
 
 class ActivityIndicator {
-public:
+  public:
     ActivityIndicator(Engine& engine, Group& layer);
     ~ActivityIndicator();
     ActivityIndicator(const ActivityIndicator&) = delete;
@@ -22,7 +23,8 @@ public:
     bool shown() const { return view_->visible(); }
     Group& view() { return *view_; }
 
-private:
+  private:
+    Scope scope_;
     GroupPtr view_;
     SpinnerPtr spinner_;
 };

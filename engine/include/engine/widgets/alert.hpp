@@ -36,7 +36,7 @@ struct AlertInfo {
 };
 
 class Alerts {
-public:
+  public:
     // Alerts are drawn into `layer`, which the owner keeps above everything else.
     Alerts(Engine& engine, Group& layer);
     ~Alerts();
@@ -44,10 +44,10 @@ public:
     Alerts& operator=(const Alerts&) = delete;
 
     // Raises an alert (buttons beyond three are dropped; none gives "OK"). It shows at once
-    // when no other is up, else after those raised before it. With an owner, the scope's
-    // end takes it away without calling back (a scene's alert goes with the scene).
+    // when no other is up, else after those raised before it. The owner's end takes it away
+    // without calling back (a scene's alert goes with the scene).
     AlertId show(std::string title, std::string text, std::vector<std::string> buttons,
-                 std::function<void(const AlertEvent&)> onComplete = {}, Scope* owner = nullptr);
+                 std::function<void(const AlertEvent&)> onComplete, Scope& owner);
     // Takes an alert away, shown or waiting; its completion sees `cancelled`. Safe twice.
     void cancel(AlertId id);
 
@@ -61,7 +61,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> st_;
 };
 

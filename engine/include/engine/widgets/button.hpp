@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 
 #include <functional>
 #include <memory>
@@ -17,10 +18,10 @@ class Button;
 enum class ButtonShape { rect, roundedRect, circle };
 
 struct ButtonOptions {
-    std::string id;                       // automation name (else the normal picture's base name)
-    std::string defaultFile, overFile;    // normal and pressed pictures; empty = a shape
+    std::string id;                    // automation name (else the normal picture's base name)
+    std::string defaultFile, overFile; // normal and pressed pictures; empty = a shape
     ImageBase base = ImageBase::resource;
-    float width = 0, height = 0;          // pictures are drawn at this size; shapes take it too
+    float width = 0, height = 0; // pictures are drawn at this size; shapes take it too
     ButtonShape shape = ButtonShape::roundedRect;
     float cornerRadius = 8;
     Color fillDefault{0.93f, 0.93f, 0.95f, 1}, fillOver{0.72f, 0.74f, 0.8f, 1};
@@ -40,7 +41,7 @@ struct ButtonOptions {
 };
 
 class Button : public Group {
-public:
+  public:
     Button(Engine& engine, ButtonOptions opts);
 
     const std::string& id() const { return opts_.id; }
@@ -60,7 +61,7 @@ public:
 
     bool containsContentPoint(float cx, float cy) const override;
 
-private:
+  private:
     bool onTouch(const TouchEvent& ev);
     void showPressed(bool on);
     void cancelPress(const TouchEvent& ev);
@@ -73,11 +74,12 @@ private:
     bool enabled_ = true;
     bool pressed_ = false;
     bool pictures_ = false;
+    Scope scope_;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;
 
 // Creates a button centred on (x, y), inserted into `parent` when given.
-ButtonPtr newButton(Engine& engine, Group* parent, ButtonOptions opts, float x = 0, float y = 0);
+ButtonPtr addButton(Engine& engine, Group* parent, ButtonOptions opts, float x = 0, float y = 0);
 
 } // namespace engine

@@ -15,14 +15,14 @@ namespace engine {
 
 struct PickerColumn {
     std::vector<std::string> labels;
-    int startIndex = 1;        // from 1; past the end opens on the last row
-    float width = 0;           // 0: a share of the width the other columns leave
+    int startIndex = 1; // from 1; past the end opens on the last row
+    float width = 0;    // 0: a share of the width the other columns leave
     TextAlign align = TextAlign::center;
 };
 
 struct PickerWheelOptions {
     std::string id;
-    float left = 0, top = 0;   // top-left corner in the parent's space
+    float left = 0, top = 0; // top-left corner in the parent's space
     float width = 320;
     std::vector<PickerColumn> columns;
     std::string font;
@@ -33,7 +33,7 @@ struct PickerWheelOptions {
 };
 
 class PickerWheel : public Group {
-public:
+  public:
     static constexpr float kHeight = 222;   // the wheel's height
     static constexpr float kRowHeight = 40; // the selection band's height
 
@@ -55,14 +55,14 @@ public:
     bool moving() const;
     bool usesSkin() const { return skinned_; }
 
-private:
+  private:
     struct Column {
         PickerColumn def;
         float x = 0, w = 0;
         GroupPtr clip;
         std::vector<TextPtr> texts;
-        float pos = 0;      // row under the band, 0-based, fractional while moving
-        float v = 0;        // rows per ms
+        float pos = 0; // row under the band, 0-based, fractional while moving
+        float v = 0;   // rows per ms
         bool dragging = false, settling = false;
         float dragStartPos = 0, touchStartY = 0;
         std::int64_t lastMoveT = 0;
@@ -88,6 +88,6 @@ private:
 using PickerWheelPtr = std::shared_ptr<PickerWheel>;
 
 // Creates a picker wheel, inserted into `parent` when given; named by opts.id, else "pickerWheel".
-PickerWheelPtr newPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts);
+PickerWheelPtr addPickerWheel(Engine& engine, Group* parent, PickerWheelOptions opts);
 
 } // namespace engine

@@ -32,17 +32,17 @@ struct ScrollEvent {
 
 struct ScrollerConfig {
     std::string id;
-    float left = 0, top = 0;         // top-left corner in the parent's space
-    float width = 320, height = 480; // the visible area
+    float left = 0, top = 0;                 // top-left corner in the parent's space
+    float width = 320, height = 480;         // the visible area
     float scrollWidth = 0, scrollHeight = 0; // content size (0: the visible size)
     bool horizontal = false, vertical = true;
-    bool bounce = true;                  // ends give way and spring back
-    std::optional<Color> background;     // none: transparent (still takes touches)
+    bool bounce = true;              // ends give way and spring back
+    std::optional<Color> background; // none: transparent (still takes touches)
     std::function<void(const ScrollEvent&)> listener;
 };
 
 class Scroller : public Group {
-public:
+  public:
     // A move longer than this along a scrolling axis hands a child's touch to the scroller.
     static constexpr float kHandOffDistance = 10;
 
@@ -74,7 +74,7 @@ public:
     // The nearest scroller among the ancestors of `o`, or null.
     static Scroller* enclosing(const DisplayObject& o);
 
-protected:
+  protected:
     Scroller(Engine& engine, ScrollerConfig cfg);
     // Called after the content position changed.
     virtual void scrolled() {}
@@ -87,7 +87,7 @@ protected:
     ScrollerConfig cfg_;
     Scope scope_;
 
-private:
+  private:
     enum class Mode { idle, momentum, tween };
     bool onTouch(const TouchEvent& ev);
     void beginDrag(const TouchEvent& ev);
@@ -124,7 +124,7 @@ private:
 
 // A scrolling area: put the scrolled objects into content().
 class ScrollView : public Scroller {
-public:
+  public:
     ScrollView(Engine& engine, ScrollerConfig cfg);
 };
 
@@ -132,6 +132,6 @@ using ScrollViewPtr = std::shared_ptr<ScrollView>;
 
 // Creates a scrolling area, inserted into `parent` when given. Vertical only unless
 // cfg.horizontal; named by cfg.id, else "scrollView".
-ScrollViewPtr newScrollView(Engine& engine, Group* parent, ScrollerConfig cfg);
+ScrollViewPtr addScrollView(Engine& engine, Group* parent, ScrollerConfig cfg);
 
 } // namespace engine

@@ -15,12 +15,12 @@ struct SpinnerOptions {
     std::string file = "widget-spinner.png"; // drawn when the picture is missing
     ImageBase base = ImageBase::resource;
     float width = 80, height = 80;
-    float deltaAngle = 30;    // degrees per step
-    int incrementEvery = 50;  // ms per step
+    float deltaAngle = 30;   // degrees per step
+    int incrementEvery = 50; // ms per step
 };
 
 class Spinner : public Group {
-public:
+  public:
     Spinner(Engine& engine, SpinnerOptions opts);
     ~Spinner() override;
     void start();
@@ -29,7 +29,7 @@ public:
     // The turning part (its rotation is the spinner's angle).
     DisplayObject& face() const { return *face_; }
 
-private:
+  private:
     Engine& engine_;
     SpinnerOptions opts_;
     DisplayPtr face_;
@@ -40,6 +40,6 @@ private:
 using SpinnerPtr = std::shared_ptr<Spinner>;
 
 // Creates a stopped spinner centred on (x, y), inserted into `parent` when given.
-SpinnerPtr newSpinner(Engine& engine, Group* parent, SpinnerOptions opts = {}, float x = 0, float y = 0);
+SpinnerPtr addSpinner(Engine& engine, Group* parent, SpinnerOptions opts = {}, float x = 0, float y = 0);
 
 } // namespace engine

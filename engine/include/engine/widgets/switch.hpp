@@ -5,6 +5,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/group.hpp"
+#include "engine/scope.hpp"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ struct SwitchOptions {
     bool initialSwitchState = false;
     std::string onFile, offFile; // pictures for the two states
     ImageBase base = ImageBase::resource;
-    SheetPtr sheet;              // or frames of a sheet (numbers from 1)
+    SheetPtr sheet; // or frames of a sheet (numbers from 1)
     int frameOn = 0, frameOff = 0;
     float width = 36, height = 36;
     // After a press changed (or, for a radio already on, kept) the state.
@@ -30,7 +31,7 @@ struct SwitchOptions {
 };
 
 class Switch : public Group {
-public:
+  public:
     Switch(Engine& engine, SwitchOptions opts);
 
     const std::string& id() const { return opts_.id; }
@@ -40,7 +41,7 @@ public:
     // listener runs only with fireEvent.
     void setState(bool on, bool fireEvent = false);
 
-private:
+  private:
     bool onTouch(const TouchEvent& ev);
     void showState();
     void drawLooks();
@@ -48,12 +49,13 @@ private:
     SwitchOptions opts_;
     DisplayPtr onLook_, offLook_;
     bool on_ = false;
+    Scope scope_;
 };
 
 using SwitchPtr = std::shared_ptr<Switch>;
 
 // Creates a switch centred on (x, y), inserted into `parent` when given (radio buttons
 // must share a parent to form a group).
-SwitchPtr newSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x = 0, float y = 0);
+SwitchPtr addSwitch(Engine& engine, Group* parent, SwitchOptions opts, float x = 0, float y = 0);
 
 } // namespace engine

@@ -1,6 +1,6 @@
 // The native UI of the platform, drawn by the engine and never blocking the frame loop:
-// alerts, the activity indicator, the keyboard focus of text fields (SDL text input and
-// IME composition), the system browser and mail links, and leaving the app. One per
+// alerts, the activity indicator, the keyboard focus of text fields (text input and IME
+// composition), the system browser and mail links, and leaving the app. One per
 // engine; create it before the fields that use it and destroy it before the engine.
 #pragma once
 
@@ -24,7 +24,7 @@ namespace engine {
 class SystemSheet : public Group {};
 
 class SystemUi {
-public:
+  public:
     explicit SystemUi(Engine& engine);
     ~SystemUi();
     SystemUi(const SystemUi&) = delete;
@@ -37,7 +37,7 @@ public:
 
     Alerts& alerts() { return *alerts_; }
     AlertId showAlert(std::string title, std::string text, std::vector<std::string> buttons,
-                      std::function<void(const AlertEvent&)> onComplete = {}, Scope* owner = nullptr) {
+                      std::function<void(const AlertEvent&)> onComplete, Scope& owner) {
         return alerts_->show(std::move(title), std::move(text), std::move(buttons), std::move(onComplete), owner);
     }
 
@@ -61,12 +61,10 @@ public:
     // For dumps: the alerts, the indicator, the focused field, the addresses opened.
     nlohmann::json describe() const;
 
-    struct Input; // queued window input (text, composition, editing keys)
-
-private:
+  private:
     friend class TextField;
     void keepOnTop();
-    void applyInput();
+    void dropRemovedFocus();
     bool onPlatformEvent(const PlatformEvent& ev);
     void updateTextInputRect();
 
@@ -79,7 +77,6 @@ private:
     bool textInputOn_ = false;
     std::vector<std::string> urls_;
     bool exit_ = false;
-    std::unique_ptr<Input> input_;
     std::shared_ptr<bool> alive_;
     Scope scope_;
 };

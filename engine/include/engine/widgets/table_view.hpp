@@ -15,9 +15,9 @@ class TableView;
 
 struct TableRowOptions {
     float height = 40;
-    Color rowColor{1, 1, 1, 1};           // background, alpha 0 = the list shows through
+    Color rowColor{1, 1, 1, 1};              // background, alpha 0 = the list shows through
     Color lineColor{0.86f, 0.86f, 0.86f, 1}; // separator under the row, alpha 0 = none
-    std::any params;                      // app data handed to the row's rendering
+    std::any params;                         // app data handed to the row's rendering
 };
 
 // A row being built: draw its content into `view`, whose origin is the row's top-left
@@ -50,7 +50,7 @@ struct TableViewOptions {
 };
 
 class TableView : public Scroller {
-public:
+  public:
     TableView(Engine& engine, TableViewOptions opts);
 
     void insertRow(TableRowOptions row = {});
@@ -67,13 +67,13 @@ public:
     // The built view of row `index`, or null when it is not in view.
     Group* rowView(int index) const;
 
-protected:
+  protected:
     void scrolled() override;
     void touchBegan(const TouchEvent& ev) override;
     void touchMoved(const TouchEvent& ev) override;
     void touchEnded(const TouchEvent& ev, bool cancelled) override;
 
-private:
+  private:
     struct Row {
         TableRowOptions opts;
         float top = 0;
@@ -99,6 +99,6 @@ private:
 using TableViewPtr = std::shared_ptr<TableView>;
 
 // Creates a list, inserted into `parent` when given; named by opts.id, else "tableView".
-TableViewPtr newTableView(Engine& engine, Group* parent, TableViewOptions opts);
+TableViewPtr addTableView(Engine& engine, Group* parent, TableViewOptions opts);
 
 } // namespace engine

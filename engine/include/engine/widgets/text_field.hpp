@@ -44,7 +44,7 @@ struct TextFieldOptions {
 };
 
 class TextField : public Group {
-public:
+  public:
     TextField(SystemUi& ui, TextFieldOptions opts);
     ~TextField() override;
 
@@ -79,7 +79,7 @@ public:
     // Fires "submitted".
     void submit();
 
-private:
+  private:
     friend class SystemUi;
     void focusChanged(bool on); // "began" / "ended"
     bool onTouch(const TouchEvent& ev);
@@ -113,6 +113,6 @@ using TextFieldPtr = std::shared_ptr<TextField>;
 
 // Creates a field centred on (x, y), inserted into `parent` when given. Named by its id,
 // else "textField"; `tap` also finds it by its placeholder.
-TextFieldPtr newTextField(SystemUi& ui, Group* parent, TextFieldOptions opts, float x = 0, float y = 0);
+TextFieldPtr addTextField(SystemUi& ui, Group* parent, TextFieldOptions opts, float x = 0, float y = 0);
 
 } // namespace engine
