@@ -3,8 +3,10 @@
 // and exits with its result.
 #include "app/core/app.hpp"
 #include "app/core/app_commands.hpp"
+#include "app/core/scene_ids.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/startup.hpp"
+#include "app/games/round/round_launch.hpp"
 #include "app/screens/register_scenes.hpp"
 
 #include "engine/files.hpp"
@@ -52,14 +54,20 @@ bool isClosingLine(const std::string& line) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const engine::LaunchParse parsed = engine::parseLaunchOptions(args);
+    // The app's own options first; the engine reads the rest.
+    const plinkora::RoundLaunchParse round = plinkora::takeRoundOptions(args);
+    if (!round.error.empty()) {
+        std::fprintf(stderr, "plinkora: %s\n", round.error.c_str());
+        return 2;
+    }
+    const engine::LaunchParse parsed = engine::parseLaunchOptions(round.rest);
     if (!parsed.options) {
         std::fprintf(stderr, "plinkora: %s\n", parsed.error.c_str());
         return 2;
     }
     const engine::LaunchOptions& opt = *parsed.options;
     if (opt.help) {
-        std::fputs(engine::launchUsage("plinkora").c_str(), stdout);
+        std::fputs((engine::launchUsage("plinkora") + plinkora::roundLaunchUsage()).c_str(), stdout);
         return 0;
     }
 
@@ -107,7 +115,8 @@ int main(int argc, char** argv) {
         }
         if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
         if (opt.launchNotification) engine::logLine("launched from a notification");
-        plinkora::runStartup(plk);
+        if (round.launch) plinkora::registerRoundLaunch(plk, *round.launch);
+        plinkora::runStartup(plk, round.launch ? plinkora::kRoundLaunchScene : plinkora::scene_id::loading);
 
         if (opt.script) {
             engine::ScriptOptions so;

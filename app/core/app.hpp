@@ -8,6 +8,7 @@
 #include "app/core/facebook_link.hpp"
 #include "app/core/file_store.hpp"
 #include "app/core/image_downloader.hpp"
+#include "app/core/munchora_entry_points.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 #include "app/core/sounds.hpp"
@@ -119,6 +120,9 @@ class App {
 
     const std::optional<std::string>& launchUrl() const { return launchUrl_; }
 
+    // endTime, gotoGameOver and onObjectTouch of the munchora round while one is up.
+    MunchoraEntryPoints& munchoraEntryPoints() { return munchoraEntryPoints_; }
+
     // The store packs of both stores ("1_", "2", "3", "4" and "1", "10", "20", "40").
     static std::vector<engine::Product> storeCatalogue();
 
@@ -159,6 +163,7 @@ class App {
     std::unique_ptr<StorePurchases> storePurchases_;
 
     std::optional<std::string> launchUrl_;
+    MunchoraEntryPoints munchoraEntryPoints_;
     // Last, so that scenes go first: their destroy handlers may still call the services.
     std::unique_ptr<engine::SceneManager> scenes_;
 };

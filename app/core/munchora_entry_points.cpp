@@ -5,11 +5,13 @@ namespace plinkora {
 
 void MunchoraEntryPoints::attach(const engine::Scope& round, Calls calls) {
     token_ = round.token();
+    owner_ = &round;
     calls_ = std::move(calls);
 }
 
 void MunchoraEntryPoints::detach() {
     token_ = engine::ScopeToken();
+    owner_ = nullptr;
     calls_ = Calls();
 }
 

@@ -23,6 +23,8 @@ class MunchoraEntryPoints {
     void attach(const engine::Scope& round, Calls calls);
     void detach();
     bool attached() const { return token_.alive(); }
+    // Attached by the round of this scope (a later round's attach is not undone by an older one).
+    bool attachedTo(const engine::Scope& round) const { return attached() && owner_ == &round; }
 
     void endTime();
     void gotoGameOver();
@@ -31,6 +33,7 @@ class MunchoraEntryPoints {
 
   private:
     engine::ScopeToken token_;
+    const engine::Scope* owner_ = nullptr;
     Calls calls_;
 };
 

@@ -103,6 +103,8 @@ nlohmann::json SharedState::toJson() const {
     j["shareReward"] = shareReward;
     j["resume"] = resume;
     j["isOut"] = isOut;
+    putOptional(j, "isConnect", isConnect);
+    putOptional(j, "modeAct", modeAct);
 
     j["shareForDay"] = shareForDay;
     j["shareForGame"] = shareForGame;
@@ -222,8 +224,8 @@ std::optional<std::string> SharedState::fieldText(std::string_view name) const {
 bool SharedState::knowsField(std::string_view name) const {
     // Fields left out of toJson while they are absent.
     static const std::set<std::string, std::less<>> optionalTop = {
-        "actualGame",       "indexGame",  "positionTable", "isBrand", "isImage", "codeCount",  "var",
-        "shareForCampaign", "timerShare", "pos",           "isCode",  "result",  "isNewImages"};
+        "actualGame", "indexGame", "positionTable", "isBrand", "isImage",     "codeCount", "var",    "shareForCampaign",
+        "timerShare", "pos",       "isCode",        "result",  "isNewImages", "isConnect", "modeAct"};
     static const std::set<std::string, std::less<>> optionalUser = {
         "pos", "id", "sessionToken", "sessionExpiry", "password", "idAPI", "token"};
     const nlohmann::json all = toJson();

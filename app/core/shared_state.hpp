@@ -82,6 +82,10 @@ struct SharedState {
     bool shareReward = false;
     bool resume = false;
     bool isOut = false;
+    // The round being played: its `isConnected` and `mode`, which the overlays and the replay
+    // hop pass on without a reference to the round. Absent at start.
+    std::optional<bool> isConnect;
+    std::optional<bool> modeAct;
 
     // Share limits and cooldown; 250 or more shares means unlimited.
     double shareForDay = 0;

@@ -66,7 +66,7 @@ void reclaimMemory(App& app) {
     ::malloc_trim(0);
 }
 
-void runStartup(App& app) {
+void runStartup(App& app, const char* firstScene) {
     // 1-2. The file store and the settings are ready with the App; lay the app defaults
     // (style and game tables included). `isDebug` is false from here on.
     applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().viewWidth());
@@ -92,7 +92,7 @@ void runStartup(App& app) {
         kMemoryTimerMs, [&app] { reclaimMemory(app); }, app.scope(), 0);
 
     // 10.
-    app.scenes().changeScene(scene_id::loading);
+    app.scenes().changeScene(firstScene);
 }
 
 } // namespace plinkora

@@ -2,6 +2,7 @@
 // notification handler and the memory timer before handing over to the startup loader.
 #pragma once
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/settings.hpp"
 
 #include "engine/http.hpp"
@@ -27,8 +28,9 @@ engine::HttpRequest pushRegistrationRequest(const PushSettings& push, std::strin
                                             std::string_view platformName, const engine::HttpLimits& limits);
 
 // Configuration, defaults, analytics and the open event, status bar, push registration,
-// the notification handler, the memory timer, then the startup loader.
-void runStartup(App& app);
+// the notification handler, the memory timer, then the startup loader (or, for a tool's
+// launch, the scene `firstScene`).
+void runStartup(App& app, const char* firstScene = scene_id::loading);
 // The notification handler: a "remoteRegistration" sends the device registration; every
 // other event (a notification that arrived or opened the app) does nothing.
 void handleNotification(App& app, const engine::PushEvent& event);

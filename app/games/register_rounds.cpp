@@ -3,17 +3,23 @@
 
 #include "app/core/app.hpp"
 #include "app/core/scene_ids.hpp"
-#include "app/ui/scene_change.hpp"
-#include "app/ui/stand_in_scene.hpp"
+#include "app/games/round/placeholder_round.hpp"
+#include "app/games/round/replay_hop_scene.hpp"
 
 namespace plinkora {
 
 void registerRounds(App& app) {
+    engine::SceneManager& sm = app.scenes();
     App* a = &app;
-    app.scenes().registerScene(scene_id::practiceRound, [a] {
-        return std::make_unique<StandInScene>(*a,
-                                              StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
-    });
+    sm.registerScene(scene_id::replayHop, [a] { return std::make_unique<ReplayHopScene>(*a); });
+    sm.registerScene(scene_id::munchoraRound,
+                     [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::munchora); });
+    sm.registerScene(scene_id::blipdashRound,
+                     [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::blipdash); });
+    sm.registerScene(scene_id::orbizoomRound,
+                     [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::orbizoom); });
+    sm.registerScene(scene_id::practiceRound,
+                     [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::practice); });
 }
 
 } // namespace plinkora

@@ -6,8 +6,8 @@ namespace plinkora {
 
 class App;
 
-// The blipdash practice round, still a stand-in that says so on screen and in the log; its
-// way out goes to the startup loader, as the practice round's end overlay does.
+// Each game's line is that game's round; a game not built yet is a placeholder round on the
+// round frame, which says so on screen and in the log.
 void registerRounds(App& app);
 
 } // namespace plinkora

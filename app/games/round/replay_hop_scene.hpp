@@ -4,21 +4,17 @@
 // removed, so each play again loads it afresh.
 #pragma once
 
-#include "engine/scenes.hpp"
+#include "app/ui/app_scene.hpp"
 
 namespace plinkora {
 
-class App;
-
-class ReplayHopScene : public engine::Scene {
+class ReplayHopScene : public AppScene {
   public:
-    explicit ReplayHopScene(App& app) : app_(app) {}
+    // A hop between two rounds, not a screen: it leaves `actualScene` as it is.
+    explicit ReplayHopScene(App& app) : AppScene(app, RecordsScene::never) {}
 
   protected:
     void show(const engine::SceneEvent& ev) override;
-
-  private:
-    App& app_;
 };
 
 } // namespace plinkora

@@ -1,6 +1,7 @@
 // The round frame's tables.
 #include "app/games/round/round_rules.hpp"
 
+#include "app/core/scene_ids.hpp"
 #include "app/core/shared_state.hpp"
 
 #include <array>
@@ -11,11 +12,11 @@ namespace {
 
 // kind, scene, game, actualScene, analytics, resume, back key, tutorial, backdrop, code offer, reset counter
 constexpr std::array<RoundRules, 4> kRules = {{
-    {GameKind::munchora, round_id::munchora, "munchora", true, true, true, true, true, true, true, "Reset Game"},
-    {GameKind::blipdash, round_id::blipdash, "blipdash", true, false, true, true, true, true, false, "Reset Game"},
-    {GameKind::orbizoom, round_id::orbizoom, "orbizoom", true, false, false, false, true, false, false,
+    {GameKind::munchora, scene_id::munchoraRound, "munchora", true, true, true, true, true, true, true, "Reset Game"},
+    {GameKind::blipdash, scene_id::blipdashRound, "blipdash", true, false, true, true, true, true, false, "Reset Game"},
+    {GameKind::orbizoom, scene_id::orbizoomRound, "orbizoom", true, false, false, false, true, false, false,
      "Reset Game orbizoom"},
-    {GameKind::practice, round_id::practice, "blipdash", false, false, true, true, false, false, false, nullptr},
+    {GameKind::practice, scene_id::practiceRound, "blipdash", false, false, true, true, false, false, false, nullptr},
 }};
 
 bool on(const std::optional<bool>& flag) { return flag.value_or(false); }
@@ -48,18 +49,18 @@ std::optional<GameKind> gameKindOfIndex(int indexGame) {
 }
 
 const char* roundIdOfIndexGame(std::optional<int> indexGame) {
-    if (indexGame == 1) return round_id::munchora;
-    if (indexGame == 2) return round_id::blipdash;
-    return round_id::orbizoom;
+    if (indexGame == 1) return scene_id::munchoraRound;
+    if (indexGame == 2) return scene_id::blipdashRound;
+    return scene_id::orbizoomRound;
 }
 
 const char* endOverlayId(EndOverlay overlay) {
     switch (overlay) {
-    case EndOverlay::finalGameOver: return round_id::finalGameOver;
-    case EndOverlay::countLife: return round_id::countLife;
-    case EndOverlay::shareAndBuy: return round_id::shareAndBuy;
+    case EndOverlay::finalGameOver: return scene_id::finalGameOver;
+    case EndOverlay::countLife: return scene_id::useALife;
+    case EndOverlay::shareAndBuy: return scene_id::secondChance;
     }
-    return round_id::shareAndBuy;
+    return scene_id::secondChance;
 }
 
 ChooserFacts chooserFacts(const SharedState& s) {

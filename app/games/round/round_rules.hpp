@@ -11,22 +11,6 @@ struct SharedState;
 
 enum class GameKind { munchora, blipdash, orbizoom, practice };
 
-// Ids of the scenes and overlays the frame enters or opens.
-namespace round_id {
-inline constexpr const char* munchora = "script/scene/game/munchora/game";
-inline constexpr const char* blipdash = "script/scene/game/blipdash/game";
-inline constexpr const char* orbizoom = "script/scene/game/orbizoom/game";
-inline constexpr const char* practice = "script/scene/game/blipdash/game_off";
-inline constexpr const char* replayHop = "script/scene/wildcard_game";
-inline constexpr const char* endTime = "script/overlay/end_time";
-inline constexpr const char* countLife = "script/overlay/count_life";
-inline constexpr const char* shareAndBuy = "script/overlay/share_and_buy";
-inline constexpr const char* finalGameOver = "script/overlay/final_game_over";
-inline constexpr const char* countGame = "script/overlay/count_game";
-inline constexpr const char* campaignLoader = "script/scene/loading_camp";
-inline constexpr const char* startupLoader = "script/scene/loading";
-} // namespace round_id
-
 // One row per game of the frame's handler table.
 struct RoundRules {
     GameKind kind;

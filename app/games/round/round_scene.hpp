@@ -3,7 +3,8 @@
 // A game derives from RoundScene and gives its kind to the constructor; the frame owns the
 // scene handlers (they are final) and calls the game's steps from them, in this order:
 //
-//   create     lifecycle listener; `actualScene` (not practice); analytics init (munchora);
+//   create     `actualScene` (not practice, by the app scene base); lifecycle listener;
+//              analytics init (munchora);
 //              `resume` := true (not orbizoom); then onCreate()
 //   show       both phases: `resume` := true (not orbizoom); RoundParams kept; `isConnect`
 //              and `modeAct` published. Phase "will": buildBackground() (munchora and
@@ -32,6 +33,7 @@
 #include "app/games/round/round_rules.hpp"
 #include "app/games/round/sponsored_background.hpp"
 #include "app/games/round/tutorial_gate.hpp"
+#include "app/ui/app_scene.hpp"
 
 #include "engine/listener_id.hpp"
 #include "engine/scenes.hpp"
@@ -46,7 +48,7 @@ class App;
 inline constexpr const char* kResumeLossTitle = "u.u";
 inline constexpr const char* kResumeLossText = "El que se fue a la villa, perdió su silla y tú tu juego :(";
 
-class RoundScene : public engine::Scene, public RoundHost {
+class RoundScene : public AppScene, public RoundHost {
   public:
     RoundScene(App& app, GameKind kind);
     ~RoundScene() override;
@@ -110,13 +112,13 @@ class RoundScene : public engine::Scene, public RoundHost {
     bool onBackKey(const engine::PlatformEvent& ev);
     void count(const char* key);
 
-    App& app_;
     GameKind kind_;
     RoundParams params_;
     std::unique_ptr<SponsoredBackground> background_;
     std::unique_ptr<TutorialGate> tutorial_;
     engine::ListenerId lifecycleListener_, keyListener_;
     bool removedForContinue_ = false;
+    bool leaving_ = false; // rebootScene or a re-entry has begun: further calls do nothing
 };
 
 } // namespace plinkora

@@ -48,18 +48,21 @@ class SponsoredBackground {
     // The effect's layers: mask bottom to top (bottom, fondo_2, fondo_1); slide_up 1 to n.
     // A missing picture leaves a null entry.
     const std::vector<engine::ImagePtr>& layers() const { return layers_; }
+    const std::vector<float>& slideCentres() const { return centres_; }
     int maskDie() const { return die_; }
 
   private:
     void buildMask(const std::string& campaignID);
     void buildSlideUp(const std::string& campaignID, int count);
     void scrollFrame();
+    engine::ImagePtr addLayer(const std::string& name);
 
     App& app_;
     engine::Scene& owner_;
     GameKind game_;
     engine::ImagePtr picture_;
     std::vector<engine::ImagePtr> layers_;
+    std::vector<float> centres_; // slide_up: every layer's centre, a missing picture's too
     std::string effect_;
     engine::ListenerId scroller_;
     bool started_ = false;

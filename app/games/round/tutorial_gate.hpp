@@ -42,8 +42,7 @@ struct TutorialLook {
 
 // The look of a game's gate: veil, pages (the campaign's pictures by the game's rule, each
 // falling back to the built-in one when missing) and the next-button pair.
-TutorialLook tutorialLook(GameKind game, const SharedState& state, const FileStore& files, float viewW,
-                          float viewH);
+TutorialLook tutorialLook(GameKind game, const SharedState& state, engine::Engine& engine);
 // True when the campaign's tutorial document holds exactly "true".
 bool tutorialTicked(const FileStore& files, const std::string& campaignID);
 
