@@ -65,7 +65,11 @@ void PlaceholderRound::buildRound() {
         score_ += kPoints;
         showScore();
     });
-    button("placeholder_lose", game() == GameKind::practice ? "Volver" : "Perder", H * 0.6f, [this] { lose(); });
+    // The practice round's one way out is its end overlay's, back to the startup loader.
+    if (game() == GameKind::practice)
+        button("placeholder_exit", "Volver", H * 0.6f, [this] { lose(); });
+    else
+        button("placeholder_lose", "Perder", H * 0.6f, [this] { lose(); });
     if (game() == GameKind::munchora) app().sounds().playBackgroundMusic();
     else if (game() == GameKind::orbizoom) app().sounds().playBackgroundMusicOrbizoom();
     else app().sounds().playBackgroundMusicBlipdash();
