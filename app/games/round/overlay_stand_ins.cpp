@@ -106,7 +106,7 @@ class OverlayStandIn : public AppScene {
         const float W = e.viewWidth(), H = e.viewHeight();
         auto veil = engine::addRect(&view(), W / 2, H / 2, W, H);
         veil->setFill(0.02f, 0.05f, 0.12f);
-        veil->setAlpha(0.85f);
+        veil->setAlpha(0.94f);
         auto text = [&](const std::string& t, float size, float y) {
             return addCaption(e, view(), t, CaptionStyle{kFont, size, {1, 1, 1, 1}, W * 0.85f}, W / 2, y);
         };
