@@ -303,16 +303,22 @@ TEST_F(RoundFrame, MunchoraEntryPointsLiveWithTheRound) {
     enter(GameKind::munchora);
     EXPECT_TRUE(app().munchoraEntryPoints().attached());
     EXPECT_TRUE(app().munchoraEntryPoints().onObjectTouch({}));
-    scenes().unloadScene(scene_id::munchoraRound);
+    app().munchoraEntryPoints().endTime(); // the banner opens; its end is 2300 ms away
+    settle();
+    ASSERT_EQ(overlay(), scene_id::timesUp);
+    EXPECT_EQ(counter("End Time"), 1);
+    scenes().unloadScene(scene_id::munchoraRound); // the banner goes with its round
     EXPECT_FALSE(app().munchoraEntryPoints().attached());
+    run(3000);
+    EXPECT_EQ(counter("Game Over"), 0);
     app().munchoraEntryPoints().endTime();
     settle();
     EXPECT_EQ(overlay(), "");
-    EXPECT_EQ(counter("End Time"), 0);
+    EXPECT_EQ(counter("End Time"), 1);
 }
 
 // What a round registers dies with it: lifecycle and key listeners, the tutorial's fades,
-// the slide_up scroller and the time's-up banner's timer.
+// the slide_up scroller.
 TEST_F(RoundFrame, DestroyedRoundRegistrationsNeverRun) {
     probe(GameKind::munchora);
     CampaignRecord& r = sponsoredContext(GameKind::munchora);
@@ -329,17 +335,12 @@ TEST_F(RoundFrame, DestroyedRoundRegistrationsNeverRun) {
     ASSERT_TRUE(rs->background().scrollerRunning());
     const auto layer = rs->background().layers().at(0);
     ASSERT_NE(layer, nullptr);
-    app().munchoraEntryPoints().endTime(); // the banner's 2300 ms timer starts
-    settle();
-    ASSERT_EQ(overlay(), scene_id::timesUp);
 
     scenes().unloadScene(scene_id::munchoraRound);
     settle();
     const float y = layer->y();
     run(2000);
     EXPECT_EQ(journal.startSteps, 0); // the fade's end never reached the round
-    EXPECT_EQ(counter("Game Over"), 0); // nor the banner's end
-    EXPECT_EQ(overlay(), "");
     EXPECT_EQ(layer->y(), y);
     EXPECT_FALSE(platformEvent(Type::key, "back", "up"));
     platformEvent(Type::resume);
