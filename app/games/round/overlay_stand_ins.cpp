@@ -35,7 +35,7 @@ constexpr std::array<StandInInfo, 5> kStandIns = {{
     {StandInKind::countGame, scene_id::resumeCountdown},
 }};
 
-constexpr std::int64_t kBannerMs = 2300;      // 1500 shown, 300 fading, 500 closing
+constexpr std::int64_t kBannerMs = 2300; // 1500 shown, 300 fading, 500 closing
 constexpr std::int64_t kCountdownStepMs = 1000;
 constexpr std::int64_t kCountdownOpenMs = 400, kCountdownCloseMs = 300;
 constexpr std::int64_t kCloseMs = 500;
@@ -72,7 +72,9 @@ class OverlayStandIn : public AppScene {
         engine::logLine(id() + " is a placeholder: this overlay is not built yet; params " + params().dump());
         draw();
         engine::Timers& timers = app_.engine().timers();
-        if (kind_ == StandInKind::endTime) timers.schedule(kBannerMs, [this] { bannerEnd(); }, scope());
+        if (kind_ == StandInKind::endTime)
+            timers.schedule(
+                kBannerMs, [this] { bannerEnd(); }, scope());
         if (kind_ == StandInKind::countGame)
             timers.schedule(
                 kCountdownStepMs,

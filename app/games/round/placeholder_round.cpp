@@ -70,9 +70,12 @@ void PlaceholderRound::buildRound() {
         button("placeholder_exit", "Volver", H * 0.6f, [this] { lose(); });
     else
         button("placeholder_lose", "Perder", H * 0.6f, [this] { lose(); });
-    if (game() == GameKind::munchora) app().sounds().playBackgroundMusic();
-    else if (game() == GameKind::orbizoom) app().sounds().playBackgroundMusicOrbizoom();
-    else app().sounds().playBackgroundMusicBlipdash();
+    if (game() == GameKind::munchora)
+        app().sounds().playBackgroundMusic();
+    else if (game() == GameKind::orbizoom)
+        app().sounds().playBackgroundMusicOrbizoom();
+    else
+        app().sounds().playBackgroundMusicBlipdash();
 }
 
 void PlaceholderRound::showScore() {
@@ -86,7 +89,8 @@ void PlaceholderRound::startStep() {
         playStarted_ = true;
         return;
     }
-    app().engine().timers().schedule(kOrbizoomCountdownMs, [this] { playStarted_ = true; }, scope());
+    app().engine().timers().schedule(
+        kOrbizoomCountdownMs, [this] { playStarted_ = true; }, scope());
 }
 
 bool PlaceholderRound::countsAsLive() const {
@@ -105,19 +109,22 @@ void PlaceholderRound::lose() {
         return;
     }
     // The player's or the ship's explosion, then what follows it.
-    app().engine().timers().schedule(kExplosionMs, [this] {
-        if (game() == GameKind::practice) {
-            engine::SceneOptions o;
-            o.effect = "fade";
-            o.time = 500;
-            manager().unloadScene(id());
-            manager().changeScene(scene_id::loading, std::move(o));
-            return;
-        }
-        if (game() == GameKind::orbizoom) app().mixpanel().gameEvents("GameOver Scene");
-        app().state().userData.score = score_;
-        runGameOverChooser();
-    }, scope());
+    app().engine().timers().schedule(
+        kExplosionMs,
+        [this] {
+            if (game() == GameKind::practice) {
+                engine::SceneOptions o;
+                o.effect = "fade";
+                o.time = 500;
+                manager().unloadScene(id());
+                manager().changeScene(scene_id::loading, std::move(o));
+                return;
+            }
+            if (game() == GameKind::orbizoom) app().mixpanel().gameEvents("GameOver Scene");
+            app().state().userData.score = score_;
+            runGameOverChooser();
+        },
+        scope());
 }
 
 void PlaceholderRound::endTime() {

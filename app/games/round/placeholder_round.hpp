@@ -33,7 +33,7 @@ class PlaceholderRound : public RoundScene {
 
     engine::TextPtr scoreText_;
     double score_ = 0;
-    bool playing_ = false; // munchora: the clock runs; blipdash and practice: the player is there
+    bool playing_ = false;     // munchora: the clock runs; blipdash and practice: the player is there
     bool playStarted_ = false; // orbizoom: after its countdown
 };
 

@@ -60,13 +60,13 @@ class RoundLaunchScene : public AppScene {
         api.isLogin = false;
         api.isLoginFailed = false;
         waiter_.wait([&api] { return api.isLogin || api.isLoginFailed; },
-                [this, &api] {
-                    if (api.isLoginFailed) engine::logLine(std::string(kLog) + " LOGIN failed");
-                    loggedIn_ = api.isLogin;
-                    api.isLogin = false;
-                    api.isLoginFailed = false;
-                    fetchCampaigns();
-                });
+                     [this, &api] {
+                         if (api.isLoginFailed) engine::logLine(std::string(kLog) + " LOGIN failed");
+                         loggedIn_ = api.isLogin;
+                         api.isLogin = false;
+                         api.isLoginFailed = false;
+                         fetchCampaigns();
+                     });
         api.requestPOST(api::LOGIN);
     }
 
@@ -74,14 +74,14 @@ class RoundLaunchScene : public AppScene {
         ApiClient& api = app_.api();
         api.isCampaignActive.reset();
         waiter_.wait([&api] { return api.isCampaignActive.has_value(); },
-                [this, &api] {
-                    api.isCampaignActive.reset();
-                    if (!setRoundContext(app_, launch_)) {
-                        leaveScene(*this, scene_id::loading);
-                        return;
-                    }
-                    fetchPictures();
-                });
+                     [this, &api] {
+                         api.isCampaignActive.reset();
+                         if (!setRoundContext(app_, launch_)) {
+                             leaveScene(*this, scene_id::loading);
+                             return;
+                         }
+                         fetchPictures();
+                     });
         api.requestGET(api::GET_CAMPAIGN);
     }
 
@@ -95,10 +95,10 @@ class RoundLaunchScene : public AppScene {
         s.isNewImages = r.isLoadImages;
         s.isDownloadImages = false;
         waiter_.wait([&s] { return s.isDownloadImages; },
-                [this, &s] {
-                    s.isDownloadImages = false;
-                    fetchUser();
-                });
+                     [this, &s] {
+                         s.isDownloadImages = false;
+                         fetchUser();
+                     });
         app_.downloader().loadImages(r.url_image);
     }
 
@@ -110,10 +110,10 @@ class RoundLaunchScene : public AppScene {
         ApiClient& api = app_.api();
         api.isGetUser = false;
         waiter_.wait([&api] { return api.isGetUser; },
-                [this, &api] {
-                    api.isGetUser = false;
-                    enterRound();
-                });
+                     [this, &api] {
+                         api.isGetUser = false;
+                         enterRound();
+                     });
         api.requestPOST(api::GET_USER);
     }
 

@@ -25,9 +25,9 @@ struct RoundLaunch {
 };
 
 struct RoundLaunchParse {
-    std::optional<RoundLaunch> launch;  // set when --round was given
-    std::vector<std::string> rest;      // every other argument, in order
-    std::string error;                  // one line, when the options are bad
+    std::optional<RoundLaunch> launch; // set when --round was given
+    std::vector<std::string> rest;     // every other argument, in order
+    std::string error;                 // one line, when the options are bad
 };
 
 // Takes --round and --campaign (with the value after them or after "=") out of the arguments.

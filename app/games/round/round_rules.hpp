@@ -15,15 +15,15 @@ enum class GameKind { munchora, blipdash, orbizoom, practice };
 struct RoundRules {
     GameKind kind;
     const char* sceneId;
-    const char* gameId;          // "munchora", "blipdash", "orbizoom" (the practice round plays blipdash)
-    bool recordsActualScene;     // all but the practice round
-    bool initsAnalytics;         // munchora initialises the analytics facade at create
-    bool holdsResume;            // `resume` marks the round live (all but orbizoom)
-    bool swallowsBackKey;        // all but orbizoom, which leaves the back key to the platform
-    bool runsTutorialGate;       // the three online rounds (orbizoom not when it re-enters to continue)
-    bool buildsSponsoredBackdrop; // munchora and blipdash; orbizoom and practice draw their own
+    const char* gameId;                   // "munchora", "blipdash", "orbizoom" (the practice round plays blipdash)
+    bool recordsActualScene;              // all but the practice round
+    bool initsAnalytics;                  // munchora initialises the analytics facade at create
+    bool holdsResume;                     // `resume` marks the round live (all but orbizoom)
+    bool swallowsBackKey;                 // all but orbizoom, which leaves the back key to the platform
+    bool runsTutorialGate;                // the three online rounds (orbizoom not when it re-enters to continue)
+    bool buildsSponsoredBackdrop;         // munchora and blipdash; orbizoom and practice draw their own
     bool codeOfferCountsForCampaignLives; // munchora's chooser also takes `isCodeButton`
-    const char* resetCounter;    // counted by rebootScene; null: never restarted that way
+    const char* resetCounter;             // counted by rebootScene; null: never restarted that way
 };
 
 const RoundRules& roundRules(GameKind kind);

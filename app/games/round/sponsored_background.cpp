@@ -47,8 +47,7 @@ void SponsoredBackground::build() {
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
     const std::string builtIn = "images/" + std::string(roundRules(game_).gameId) + "/scene/3_game/background.png";
-    const bool sponsored = s.isBrand.value_or(false) &&
-                           (game_ != GameKind::blipdash || s.isImage.value_or(false));
+    const bool sponsored = s.isBrand.value_or(false) && (game_ != GameKind::blipdash || s.isImage.value_or(false));
     const CampaignRecord* record = sponsored ? currentRecord(s) : nullptr;
 
     picture_ = addPicture(e, &owner_.view(), sponsored ? kBackgroundKey + s.campaignID : "", builtIn, W, H);
@@ -57,8 +56,10 @@ void SponsoredBackground::build() {
         picture_->setName("round_background");
     }
     if (!record || !record->bgEffect) return;
-    if (*record->bgEffect == "mask") buildMask(s.campaignID);
-    else if (*record->bgEffect == "slide_up") buildSlideUp(s.campaignID, record->numOfBackgrounds);
+    if (*record->bgEffect == "mask")
+        buildMask(s.campaignID);
+    else if (*record->bgEffect == "slide_up")
+        buildSlideUp(s.campaignID, record->numOfBackgrounds);
 }
 
 void SponsoredBackground::buildMask(const std::string& campaignID) {

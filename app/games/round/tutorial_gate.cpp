@@ -11,12 +11,12 @@ namespace plinkora {
 namespace {
 
 // Layout, as fractions of the content area.
-constexpr float kPageW = 0.9f, kPageH = 0.88f;           // of the width, munchora and orbizoom
-constexpr float kHalfPageW = 0.9f, kHalfPageH = 0.45f;   // of the width, blipdash
-constexpr float kPage1Y = 0.35f, kPage2Y = 0.55f;        // of the height, blipdash
-constexpr float kCheckboxW = 0.37f, kCheckboxH = 0.06f;  // of the width, of the height
+constexpr float kPageW = 0.9f, kPageH = 0.88f;          // of the width, munchora and orbizoom
+constexpr float kHalfPageW = 0.9f, kHalfPageH = 0.45f;  // of the width, blipdash
+constexpr float kPage1Y = 0.35f, kPage2Y = 0.55f;       // of the height, blipdash
+constexpr float kCheckboxW = 0.37f, kCheckboxH = 0.06f; // of the width, of the height
 constexpr float kCheckboxX = 0.25f, kControlsY = 0.9f;
-constexpr float kNextSide = 0.15f, kNextX = 0.87f;       // of the width
+constexpr float kNextSide = 0.15f, kNextX = 0.87f; // of the width
 constexpr int kPageFadeMs = 600, kLastBlipdashFadeMs = 1000;
 
 constexpr const char* kPage1Key = "tutorial_1_";
@@ -42,10 +42,10 @@ TutorialLook tutorialLook(GameKind game, const SharedState& s, engine::Engine& e
     if (game == GameKind::blipdash) {
         look.veilAlpha = 0.5f;
         const Picture p1 = page(kPage1Key, "buenos@2x.png"), p2 = page(kPage2Key, "malos@2x.png");
-        look.pages.push_back({p1.name, p1.base, kHalfPageW * W, kHalfPageH * W, W / 2, kPage1Y * H, false, 0,
-                              kPageFadeMs});
-        look.pages.push_back({p2.name, p2.base, kHalfPageW * W, kHalfPageH * W, W / 2, kPage2Y * H, true,
-                              kPageFadeMs, kLastBlipdashFadeMs});
+        look.pages.push_back(
+            {p1.name, p1.base, kHalfPageW * W, kHalfPageH * W, W / 2, kPage1Y * H, false, 0, kPageFadeMs});
+        look.pages.push_back({p2.name, p2.base, kHalfPageW * W, kHalfPageH * W, W / 2, kPage2Y * H, true, kPageFadeMs,
+                              kLastBlipdashFadeMs});
         return look;
     }
     look.veilAlpha = 0.9f;
@@ -54,8 +54,7 @@ TutorialLook tutorialLook(GameKind game, const SharedState& s, engine::Engine& e
     return look;
 }
 
-TutorialGate::TutorialGate(App& app, engine::Scene& owner, GameKind game)
-    : app_(app), owner_(owner), game_(game) {}
+TutorialGate::TutorialGate(App& app, engine::Scene& owner, GameKind game) : app_(app), owner_(owner), game_(game) {}
 
 void TutorialGate::run(std::function<void()> then) {
     then_ = std::move(then);

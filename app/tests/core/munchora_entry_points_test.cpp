@@ -15,8 +15,8 @@ TEST(MunchoraEntryPoints, CallsReachTheRoundOnlyWhileItsScopeLives) {
     ep.endTime();
     {
         engine::Scope round;
-        ep.attach(round, {[&] { ++ends; }, [&] { ++gameOvers; },
-                          [&](const engine::TouchEvent&) { return ++touches, true; }});
+        ep.attach(round,
+                  {[&] { ++ends; }, [&] { ++gameOvers; }, [&](const engine::TouchEvent&) { return ++touches, true; }});
         EXPECT_TRUE(ep.attached());
         ep.endTime();
         ep.gotoGameOver();
@@ -43,7 +43,8 @@ TEST(MunchoraEntryPoints, CallMayDetachItself) {
     MunchoraEntryPoints ep;
     engine::Scope round;
     int calls = 0;
-    ep.attach(round, {{}, [&] {
+    ep.attach(round, {{},
+                      [&] {
                           ++calls;
                           ep.detach();
                       },

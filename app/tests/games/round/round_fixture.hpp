@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 
-
 namespace plinkora::testing {
 
 class RoundFixture : public AppFixture {
@@ -74,7 +73,8 @@ class RoundFixture : public AppFixture {
     void tickTutorial(const std::string& campaignID) { writeDoc("tutorial_" + campaignID, "true"); }
 
     // Enters a round as the campaign home does and runs until its entry has ended.
-    void enter(GameKind game, nlohmann::json params = {{"isConnected", true}, {"someKey", "Conectado"}, {"mode", true}}) {
+    void enter(GameKind game,
+               nlohmann::json params = {{"isConnected", true}, {"someKey", "Conectado"}, {"mode", true}}) {
         engine::SceneOptions o;
         o.effect = "fade";
         o.time = 500;
@@ -139,7 +139,6 @@ class RoundFixture : public AppFixture {
         std::filesystem::copy_file(PLK_BINARY_DIR "/resources/images/plinkora/scene/1_loading/splash.png",
                                    root_ / "docs" / name, std::filesystem::copy_options::overwrite_existing);
     }
-
 };
 
 } // namespace plinkora::testing

@@ -10,8 +10,7 @@ namespace plinkora {
 namespace {
 
 constexpr GameKind M = GameKind::munchora, B = GameKind::blipdash, O = GameKind::orbizoom;
-constexpr EndOverlay FINAL = EndOverlay::finalGameOver, LIFE = EndOverlay::countLife,
-                     SECOND = EndOverlay::shareAndBuy;
+constexpr EndOverlay FINAL = EndOverlay::finalGameOver, LIFE = EndOverlay::countLife, SECOND = EndOverlay::shareAndBuy;
 
 TEST(GameOverChooser, OneTableOverEveryFactAndGame) {
     struct Case {
@@ -24,20 +23,29 @@ TEST(GameOverChooser, OneTableOverEveryFactAndGame) {
         {"left the app, sponsored", {true, true, 3, 3, true, true, true, false}, FINAL, FINAL, FINAL},
         {"built-in, a life", {false, false, 1, 0, false, false, false, false}, LIFE, LIFE, LIFE},
         {"built-in, no life", {false, false, 0, 5, true, true, true, false}, SECOND, SECOND, SECOND},
-        {"built-in, lives but continues used", {false, false, 3, 0, false, false, false, true}, SECOND, SECOND,
-         SECOND},
+        {"built-in, lives but continues used", {false, false, 3, 0, false, false, false, true}, SECOND, SECOND, SECOND},
         {"sponsored, lives and purchases on", {false, true, 2, 0, true, false, false, false}, LIFE, LIFE, LIFE},
-        {"sponsored, lives but purchases off", {false, true, 2, 0, false, false, false, false}, SECOND, SECOND,
+        {"sponsored, lives but purchases off", {false, true, 2, 0, false, false, false, false}, SECOND, SECOND, SECOND},
+        {"sponsored, campaign lives and doors on", {false, true, 0, 2, false, false, true, false}, LIFE, LIFE, LIFE},
+        {"sponsored, campaign lives, only the code offer",
+         {false, true, 0, 2, false, true, false, false},
+         LIFE,
+         SECOND,
          SECOND},
-        {"sponsored, campaign lives and doors on", {false, true, 0, 2, false, false, true, false}, LIFE, LIFE,
-         LIFE},
-        {"sponsored, campaign lives, only the code offer", {false, true, 0, 2, false, true, false, false}, LIFE,
-         SECOND, SECOND},
-        {"sponsored, code offer but no campaign lives", {false, true, 0, 0, false, true, true, false}, SECOND,
-         SECOND, SECOND},
-        {"sponsored, account lives do not count for doors", {false, true, 3, 0, false, true, true, false}, SECOND,
-         SECOND, SECOND},
-        {"sponsored, life step but continues used", {false, true, 3, 3, true, true, true, true}, SECOND, SECOND,
+        {"sponsored, code offer but no campaign lives",
+         {false, true, 0, 0, false, true, true, false},
+         SECOND,
+         SECOND,
+         SECOND},
+        {"sponsored, account lives do not count for doors",
+         {false, true, 3, 0, false, true, true, false},
+         SECOND,
+         SECOND,
+         SECOND},
+        {"sponsored, life step but continues used",
+         {false, true, 3, 3, true, true, true, true},
+         SECOND,
+         SECOND,
          SECOND},
         {"sponsored, nothing on", {false, true, 3, 3, false, false, false, false}, SECOND, SECOND, SECOND},
     };
@@ -145,7 +153,9 @@ TEST(RoundReset, PerGameTableWithTheOrbizoomMend) {
         {"practice", GameKind::practice, false, {true, true, true, true, true, true, true, false}},
         {"orbizoom removed to continue", O, true, {true, true, false, false, false, false, false, false}},
         // The mend: any other removal ends the game, so its allowances go back.
-        {"orbizoom removed at play again, give up or log-out", O, false,
+        {"orbizoom removed at play again, give up or log-out",
+         O,
+         false,
          {true, true, true, true, true, true, true, false}},
     };
     for (const Case& c : cases) {

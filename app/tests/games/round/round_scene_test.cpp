@@ -61,12 +61,9 @@ TEST_F(RoundFrame, ChooserOpensTheOverlayOfEachGameWithTheRoundsParameters) {
         bool isOut;
         const char* overlay;
     } cases[] = {
-        {GameKind::munchora, 1, false, scene_id::useALife},
-        {GameKind::munchora, 0, false, scene_id::secondChance},
-        {GameKind::blipdash, 1, false, scene_id::useALife},
-        {GameKind::blipdash, 0, false, scene_id::secondChance},
-        {GameKind::orbizoom, 2, false, scene_id::useALife},
-        {GameKind::orbizoom, 0, true, scene_id::finalGameOver},
+        {GameKind::munchora, 1, false, scene_id::useALife}, {GameKind::munchora, 0, false, scene_id::secondChance},
+        {GameKind::blipdash, 1, false, scene_id::useALife}, {GameKind::blipdash, 0, false, scene_id::secondChance},
+        {GameKind::orbizoom, 2, false, scene_id::useALife}, {GameKind::orbizoom, 0, true, scene_id::finalGameOver},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(roundRules(c.game).gameId) + " lives " + std::to_string(c.lives));
@@ -113,7 +110,7 @@ TEST_F(RoundFrame, ResumeLossPerGameAndMoment) {
         const char* what;
         GameKind game;
         Moment moment;
-        bool lost;             // "Resume in Game", isOut and the alert
+        bool lost;                // "Resume in Game", isOut and the alert
         const char* overlayAfter; // what is up once the loss has run its course
     } cases[] = {
         {"munchora tutorial", GameKind::munchora, Moment::tutorial, true, scene_id::finalGameOver},
@@ -137,7 +134,8 @@ TEST_F(RoundFrame, ResumeLossPerGameAndMoment) {
         builtInContext(c.game);
         if (c.moment != Moment::tutorial) tickTutorial(state().campaignID);
         state().lives = c.moment == Moment::secondChance ? 0 : 1;
-        enter(c.game, {{"isConnected", c.game != GameKind::practice}, {"someKey", "Conectado"},
+        enter(c.game, {{"isConnected", c.game != GameKind::practice},
+                       {"someKey", "Conectado"},
                        {"mode", c.game != GameKind::practice}});
         if (c.moment == Moment::countdown) run(1000);
         if (c.game == GameKind::orbizoom && c.moment != Moment::countdown && c.moment != Moment::tutorial) run(3100);
@@ -213,8 +211,7 @@ TEST_F(RoundFrame, PlayAgainRunsTheOldResetBeforeTheFreshRoundAndDropsMode) {
     settle();
     EXPECT_EQ(scene(), scene_id::munchoraRound);
     EXPECT_FALSE(scenes().isLoaded(scene_id::replayHop));
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"create score=0 alpha=0", "destroy", "create score=0 alpha=0"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"create score=0 alpha=0", "destroy", "create score=0 alpha=0"}));
     EXPECT_EQ(counter("Reset Game"), 1);
     EXPECT_FALSE(state().isOut);
     // Entered through the hop: online, no mode, and its overlays get none.

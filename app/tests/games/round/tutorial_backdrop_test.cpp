@@ -39,8 +39,12 @@ TEST_F(Gate, DocumentDecidesWhetherTheTutorialShows) {
         std::optional<std::string> doc;
         bool shows;
     } cases[] = {
-        {"absent", std::nullopt, true}, {"empty", "", true},        {"false", "false", true},
-        {"true", "true", false},        {"true with a newline", "true\n", true}, {"TRUE", "TRUE", true},
+        {"absent", std::nullopt, true},
+        {"empty", "", true},
+        {"false", "false", true},
+        {"true", "true", false},
+        {"true with a newline", "true\n", true},
+        {"TRUE", "TRUE", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,8 +195,8 @@ TEST_F(Gate, MaskLayersAndTheirSlide) {
     CampaignRecord& r = sponsoredContext(GameKind::munchora);
     r.bgEffect = "mask";
     tickTutorial("101");
-    for (const char* pic : {"UIGameSceneBackground_101", "fondo_1_101", "fondo_2_101", "fondo_3_101",
-                            "fondo_4_101", "fondo_5_101"})
+    for (const char* pic :
+         {"UIGameSceneBackground_101", "fondo_1_101", "fondo_2_101", "fondo_3_101", "fondo_4_101", "fondo_5_101"})
         writePicture(pic);
     enter(GameKind::munchora); // the placeholder starts play, and the effect, at once
     SponsoredBackground& bg = round()->background();
