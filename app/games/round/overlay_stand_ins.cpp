@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace plinkora {
 
@@ -42,15 +43,16 @@ constexpr std::int64_t kCloseMs = 500;
 constexpr std::int64_t kLoaderFadeMs = 500;
 constexpr const char* kFont = font::bold;
 
-const char* outcomeButtons(StandInKind k) {
+// The ways out each stand-in offers, by the outcome or hook they lead to.
+std::vector<std::string> outcomeButtons(StandInKind k) {
     switch (k) {
-    case StandInKind::endTime: return "gotoGameOver";
-    case StandInKind::countLife: return "returnGame share_and_buy";
-    case StandInKind::shareAndBuy: return "returnGame reboot exit";
-    case StandInKind::finalGameOver: return "reboot exit";
-    case StandInKind::countGame: return "codeGame";
+    case StandInKind::endTime: return {"gotoGameOver"};
+    case StandInKind::countLife: return {"returnGame", "share_and_buy"};
+    case StandInKind::shareAndBuy: return {"returnGame", "reboot", "exit"};
+    case StandInKind::finalGameOver: return {"reboot", "exit"};
+    case StandInKind::countGame: return {"codeGame"};
     }
-    return "";
+    return {};
 }
 
 // A modal card over the round naming the overlay it stands in for, the parameters it was
@@ -123,12 +125,7 @@ class OverlayStandIn : public AppScene {
             }
         if (kind_ == StandInKind::countGame) count_ = text("3", 48, H * 0.45f);
         float y = H * 0.55f;
-        std::string names = outcomeButtons(kind_);
-        std::size_t start = 0;
-        while (start < names.size()) {
-            const std::size_t end = std::min(names.find(' ', start), names.size());
-            const std::string label = names.substr(start, end - start);
-            start = end + 1;
+        for (const std::string& label : outcomeButtons(kind_)) {
             engine::ButtonOptions b;
             b.id = "placeholder_" + label;
             b.width = W * 0.6f;
