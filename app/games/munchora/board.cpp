@@ -111,7 +111,7 @@ void MunchoraBoard::setListener(engine::DisplayObject& object) {
     engine::Scope* scope = owner();
     if (!scope) return;
     object.addTouchListener(
-        [this](const engine::TouchEvent& ev) { return d_.onObjectTouch ? d_.onObjectTouch(ev) : true; }, scope);
+        [this](const engine::TouchEvent& ev) { return d_.onObjectTouch ? d_.onObjectTouch(ev) : true; }, *scope);
 }
 
 void MunchoraBoard::switchObj(int id, float x, float y, int tipe, int res) {
@@ -187,7 +187,7 @@ void MunchoraBoard::newAnim(int /*id*/, float x, float y) {
         [](const engine::SpriteEvent& ev) {
             if (ev.phase == "ended" && ev.target) ev.target->removeSelf();
         },
-        scope);
+        *scope);
     sprite->play();
     std::erase_if(plops_, [](const std::weak_ptr<engine::Sprite>& w) { return w.expired(); });
     plops_.push_back(sprite);

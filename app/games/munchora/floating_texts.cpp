@@ -48,7 +48,7 @@ void FloatingTexts::deleteTitle() {
         p.time = kTitleFadeMs;
         p.alpha = 0;
         p.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
-        engine_.transitions().to(t, p, scope);
+        engine_.transitions().to(t, p, *scope);
     }
 }
 
@@ -68,19 +68,19 @@ void FloatingTexts::newText(const std::string& text, float x, float y, float set
     engine::TransitionParams settle;
     settle.time = kSettleMs;
     settle.y = settleY;
-    tr.to(t, settle, scope);
+    tr.to(t, settle, *scope);
     engine::TransitionParams dip;
     dip.delay = kSettleMs;
     dip.time = kDipMs;
     dip.y = settleY + 10;
-    tr.to(t, dip, scope);
+    tr.to(t, dip, *scope);
     engine::TransitionParams fade;
     fade.delay = kSettleMs + kDipMs;
     fade.time = kRiseMs;
     fade.y = settleY - rise;
     fade.alpha = 0;
     fade.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
-    tr.to(t, fade, scope);
+    tr.to(t, fade, *scope);
 }
 
 std::vector<std::shared_ptr<engine::Text>> FloatingTexts::running() const {

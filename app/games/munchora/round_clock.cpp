@@ -62,14 +62,14 @@ void RoundClock::newTimeText(engine::Group& group, float x, float y, float fontS
 
     ended_ = false;
     runStarted_ = false;
-    colourListener_ = e.addFrameListener([this] { colourBar(); }, &scope_);
+    colourListener_ = e.addFrameListener([this] { colourBar(); }, scope_);
 }
 
 void RoundClock::colourBar() {
     auto bar = bar_.lock();
     if (!bar || bar->detachedFromStage()) {
         d_.engine.removeFrameListener(colourListener_);
-        colourListener_ = 0;
+        colourListener_ = {};
         return;
     }
     const float width = bar->width();
@@ -98,9 +98,9 @@ void RoundClock::startTimeHour(double n) {
                     endGaming();
                 }
             },
-            0, &scope_);
+            scope_, 0);
     }
-    if (!stepListener_) stepListener_ = d_.engine.addFrameListener([this] { frameStep(); }, &scope_);
+    if (!stepListener_) stepListener_ = d_.engine.addFrameListener([this] { frameStep(); }, scope_);
     timeBar(1);
 }
 
@@ -145,11 +145,12 @@ void RoundClock::playTick() {
     engine::PlayOptions opts;
     opts.channel = kTickChannel;
     // The completion belongs to the clock, which outlives every round: the flag always clears.
-    opts.onComplete = [this, play](const engine::AudioCompletion&) {
-        if (play == tickPlay_) tickPlaying_ = false;
-    };
-    opts.owner = &scope_;
-    tickPlaying_ = d_.audio.play(tickSound_, opts) != 0;
+    tickPlaying_ = d_.audio.play(
+                       tickSound_, opts,
+                       [this, play](const engine::AudioCompletion&) {
+                           if (play == tickPlay_) tickPlaying_ = false;
+                       },
+                       scope_) != 0;
 }
 
 void RoundClock::stopTick() {
@@ -160,7 +161,7 @@ void RoundClock::stopTick() {
 
 void RoundClock::removeFrameStep() {
     if (stepListener_) d_.engine.removeFrameListener(stepListener_);
-    stepListener_ = 0;
+    stepListener_ = {};
 }
 
 void RoundClock::stopBackupTimer() {
@@ -227,7 +228,7 @@ void RoundClock::timeBar(int kind) {
         engine::TransitionParams p;
         p.time = std::max<std::int64_t>(r, 0) * 1000;
         p.width = 0;
-        shrink_ = tr.to(bar, p, &scope_);
+        shrink_ = tr.to(bar, p, scope_);
     }
 }
 
@@ -238,7 +239,7 @@ void RoundClock::stop() {
     stopBackupTimer();
     if (shrink_) d_.engine.transitions().cancel(*shrink_);
     if (colourListener_) d_.engine.removeFrameListener(colourListener_);
-    colourListener_ = 0;
+    colourListener_ = {};
     bar_.reset();
     timetxt_.reset();
     ended_ = true;

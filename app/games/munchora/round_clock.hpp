@@ -7,6 +7,7 @@
 
 #include "engine/audio.hpp"
 #include "engine/group.hpp"
+#include "engine/listener_id.hpp"
 #include "engine/scope.hpp"
 #include "engine/shapes.hpp"
 #include "engine/text.hpp"
@@ -103,8 +104,8 @@ class RoundClock {
     int tickPlay_ = 0; // which play the flag belongs to
     int hundredths_ = 99;
     std::optional<engine::TransitionId> shrink_;
-    int stepListener_ = 0;
-    int colourListener_ = 0;
+    engine::ListenerId stepListener_;
+    engine::ListenerId colourListener_;
     std::weak_ptr<engine::Text> timetxt_;
     std::weak_ptr<engine::RectShape> bar_;
     engine::Scope scope_; // the clock is app-wide: what it registers lives as long as it does

@@ -32,7 +32,7 @@ inline engine::EngineConfig rigConfig(std::uint64_t seed) {
 struct LibraryRig {
     explicit LibraryRig(std::uint64_t seed = 5489u) : engine(rigConfig(seed)) {
         engine.clock().setWall(kWallStart);
-        audio.hookInto(engine, &scope);
+        audio.hookInto(engine, scope);
         view = engine::addGroup(&engine.stage());
     }
     ~LibraryRig() { scope.end(); }
