@@ -35,9 +35,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 
 namespace plinkora {
 
@@ -123,6 +125,15 @@ class App {
     // endTime, gotoGameOver and onObjectTouch of the munchora round while one is up.
     MunchoraEntryPoints& munchoraEntryPoints() { return munchoraEntryPoints_; }
 
+    // A library of a module above core that lives for the whole run (the munchora board, clock
+    // and score counter keep their state from round to round): made from the App at its first
+    // use, kept by the App and destroyed after the scenes, before the services it was made from.
+    template <class T> T& appWide() {
+        auto& slot = appWide_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<AppWideHolder<T>>(*this);
+        return static_cast<AppWideHolder<T>&>(*slot).value;
+    }
+
     // The store packs of both stores ("1_", "2", "3", "4" and "1", "10", "20", "40").
     static std::vector<engine::Product> storeCatalogue();
 
@@ -164,6 +175,14 @@ class App {
 
     std::optional<std::string> launchUrl_;
     MunchoraEntryPoints munchoraEntryPoints_;
+    struct AppWideBase {
+        virtual ~AppWideBase() = default;
+    };
+    template <class T> struct AppWideHolder final : AppWideBase {
+        explicit AppWideHolder(App& app) : value(app) {}
+        T value;
+    };
+    std::map<std::type_index, std::unique_ptr<AppWideBase>> appWide_;
     // Last, so that scenes go first: their destroy handlers may still call the services.
     std::unique_ptr<engine::SceneManager> scenes_;
 };

@@ -3,6 +3,7 @@
 
 #include "app/core/app.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/games/munchora/munchora_round.hpp"
 #include "app/games/round/placeholder_round.hpp"
 #include "app/games/round/replay_hop_scene.hpp"
 
@@ -12,8 +13,7 @@ void registerRounds(App& app) {
     engine::SceneManager& sm = app.scenes();
     App* a = &app;
     sm.registerScene(scene_id::replayHop, [a] { return std::make_unique<ReplayHopScene>(*a); });
-    sm.registerScene(scene_id::munchoraRound,
-                     [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::munchora); });
+    sm.registerScene(scene_id::munchoraRound, [a] { return std::make_unique<munchora::MunchoraRound>(*a); });
     sm.registerScene(scene_id::blipdashRound,
                      [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::blipdash); });
     sm.registerScene(scene_id::orbizoomRound,

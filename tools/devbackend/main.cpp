@@ -4,6 +4,7 @@
 // logs every request as a JSON line, and takes one-shot answer modes on /__control/.
 #include "backend_store.hpp"
 #include "oauth_verifier.hpp"
+#include "score_audit.hpp"
 #include "twitter_routes.hpp"
 
 #include <httplib.h>
@@ -319,6 +320,7 @@ class Server {
         });
         entry["mode"] = mode;
         entry["status"] = reply.status;
+        if (action == "SEND_SCORE") entry["audit"] = replayScoreAudit(form);
         // A log-in or sign-in account carries the session token; their bare codes carry nothing.
         const bool account =
             (action == "LOGIN" || action == "SIGN") && json::parse(reply.body, nullptr, false).is_object();

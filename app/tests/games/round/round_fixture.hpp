@@ -26,15 +26,23 @@ class RoundFixture : public AppFixture {
   protected:
     RoundFixture() {
         resources_ = PLK_BINARY_DIR "/resources";
-        onMade_ = [](App& app) {
+        onMade_ = [this](App& app) {
             // What the start-up lays before the first scene (styles, captions, game table).
             applyAppDataDefaults(app.state(), app.settings(), app.platformName(), app.engine().viewWidth());
             registerRounds(app);
+            // The frame's own tests play munchora as a placeholder too, like the other games.
+            if (placeholderMunchora_) {
+                App* a = &app;
+                app.scenes().registerScene(scene_id::munchoraRound,
+                                           [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::munchora); });
+            }
             // The loader the overlays and the practice round leave for, so they land somewhere.
             app.scenes().registerScene(scene_id::loading, [] { return std::make_unique<engine::Scene>(); });
         };
     }
     void SetUp() override { fresh(); }
+
+    bool placeholderMunchora_ = true; // false: the real munchora round
 
     // A fresh App over an empty documents folder.
     void fresh() {
