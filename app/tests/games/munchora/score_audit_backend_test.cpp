@@ -143,6 +143,29 @@ TEST_F(ScoreAuditBackend, APlayedRoundsListsReplayToItsScore) {
     EXPECT_EQ(audit["tableNumSco"].size(), 8u);
 }
 
+TEST_F(ScoreAuditBackend, ANegativeScoreIsSentAndSignedAsItShows) {
+    enterRound();
+    make(1, 1, 1);
+    tapObject(1); // 100
+    for (int i = 0; i < 3; ++i) {
+        make(1, kBomb, kBomb);
+        tapObject(1); // 50, 25, 12 (half of 25 to the even 12)
+    }
+    tapBackground(); // -13
+    EXPECT_EQ(lib().score.scoreText(ScoreCounter::kGameKey)->text(), "-13");
+    lib().clock.endGameTimeHour();
+    ASSERT_TRUE(runUntilOverlay(round_id::shareAndBuy, 4000));
+    const engine::HttpResponse r = sendAction("SEND_SCORE", "/score/send");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.response, "300") << "the digest signs the score as it is sent";
+    EXPECT_NE(r.response, "100") << "the value reads as a number";
+    const json line = lastScoreLog();
+    EXPECT_EQ(param(line, "value"), "-13");
+    EXPECT_EQ(line["audit"]["form"], "ok");
+    EXPECT_EQ(line["audit"]["replay"], -13);
+    EXPECT_EQ(line["audit"]["matches"], true);
+}
+
 TEST_F(ScoreAuditBackend, AfterTheRoundIsGoneTheListsAreSentEmpty) {
     enterRound();
     tapObject(1);
