@@ -5,9 +5,9 @@
 #include "app/core/shared_state.hpp"
 #include "app/games/munchora/board_layouts.hpp"
 #include "app/games/munchora/score_counter.hpp"
+#include "app/ui/picture_resolver.hpp"
 
 #include "engine/engine.hpp"
-#include "engine/files.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -20,16 +20,6 @@ namespace {
 constexpr std::array<int, 7> kHits{1, 2, 3, 4, 1, 1, 1};
 
 bool isBrand(const SharedState& s) { return s.isBrand.value_or(false); }
-
-// The campaign's downloaded picture when its name is safe and the file is there and
-// readable, else the built-in one.
-engine::ImagePtr addPicture(engine::Engine& e, engine::Group* parent, const std::optional<std::string>& document,
-                            const std::string& builtIn, float w, float h) {
-    if (document && engine::isSafeName(*document) && e.resolvePicture(*document, engine::ImageBase::documents)) {
-        if (auto img = e.addImage(parent, *document, w, h, engine::ImageBase::documents)) return img;
-    }
-    return e.addImage(parent, builtIn, w, h);
-}
 
 // "images/munchora/objects/cookie2-1.png" -> "cookie2-1".
 std::string baseName(const std::string& path) {
@@ -70,9 +60,8 @@ const BoardPiece* MunchoraBoard::pieceOf(const engine::DisplayObject& object) {
 engine::ImagePtr MunchoraBoard::makeObject(int tipe, int pictureIndex, float x, float y, BoardPiece piece) {
     const KindPictures& k = type_[static_cast<std::size_t>(std::clamp(tipe, 1, 7) - 1)];
     const std::size_t at = static_cast<std::size_t>(std::clamp(pictureIndex, 1, static_cast<int>(k.src.size())) - 1);
-    std::optional<std::string> document;
-    if (isDownload_ && isBrand(d_.state)) document = k.down[at];
-    auto img = addPicture(d_.engine, nullptr, document, k.src[at], kObjectSize, kObjectSize);
+    const std::string downloaded = isDownload_ && isBrand(d_.state) ? k.down[at] : std::string();
+    auto img = addPicture(d_.engine, nullptr, downloaded, k.src[at], kObjectSize, kObjectSize);
     // A picture that is missing altogether still leaves a tappable place on the board.
     if (!img) img = std::make_shared<engine::Image>(nullptr, kObjectSize, kObjectSize);
     img->setPosition(x, y);
@@ -154,20 +143,14 @@ void MunchoraBoard::renumber() {
     }
 }
 
-std::optional<std::string> MunchoraBoard::campaignPlop() const {
-    if (!isBrand(d_.state)) return std::nullopt;
-    const std::string key = "EndSprite_" + d_.state.campaignID;
-    if (!engine::isSafeName(key) || !d_.engine.resolvePicture(key, engine::ImageBase::documents)) return std::nullopt;
-    return key;
-}
-
-std::string MunchoraBoard::plopPicture() const {
-    return campaignPlop().value_or(std::string(plop::kMunchoraSheet));
+Picture MunchoraBoard::plopPicture() const {
+    const std::string campaign = isBrand(d_.state) ? "EndSprite_" + d_.state.campaignID : std::string();
+    return resolvePicture(d_.engine, campaign, std::string(plop::kMunchoraSheet));
 }
 
 engine::SheetPtr MunchoraBoard::plopSheet() {
-    if (const auto key = campaignPlop()) {
-        if (auto sheet = d_.engine.loadImageSheet(*key, plop::getSheet(), engine::ImageBase::documents)) return sheet;
+    if (const Picture p = plopPicture(); p.base == engine::ImageBase::documents) {
+        if (auto sheet = d_.engine.loadImageSheet(p.name, plop::getSheet(), p.base)) return sheet;
     }
     if (!builtInPlop_) builtInPlop_ = d_.engine.loadImageSheet(std::string(plop::kMunchoraSheet), plop::getSheet());
     return builtInPlop_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/games/munchora/difficulty.hpp"
+#include "app/ui/picture_resolver.hpp"
 
 #include "engine/display_object.hpp"
 #include "engine/group.hpp"
@@ -89,7 +90,7 @@ class MunchoraBoard {
     bool starFlag() const { return starFlag_; }
     bool alternation() const { return alternation_; }
     // The plop's picture: the sponsored campaign's sheet when it is there, else the built-in one.
-    std::string plopPicture() const;
+    Picture plopPicture() const;
 
   private:
     struct KindPictures {
@@ -98,7 +99,6 @@ class MunchoraBoard {
     };
     engine::ImagePtr makeObject(int tipe, int pictureIndex, float x, float y, BoardPiece piece);
     engine::SheetPtr plopSheet();
-    std::optional<std::string> campaignPlop() const;
     void renumber();
     engine::Scope* owner() const { return ownerToken_.alive() ? owner_ : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "app/games/munchora/munchora_round.hpp"
 
 #include "app/core/app.hpp"
+#include "app/core/scene_ids.hpp"
 #include "app/games/munchora/munchora_libraries.hpp"
 #include "app/games/munchora/score_audit_lists.hpp"
 
@@ -252,7 +253,7 @@ bool MunchoraRound::onBackgroundTouch(const engine::TouchEvent& ev) {
 
 void MunchoraRound::endTime() {
     count(kEndTimeCounter);
-    openRoundOverlay(round_id::endTime);
+    openRoundOverlay(scene_id::timesUp);
 }
 
 void MunchoraRound::gotoGameOver() {

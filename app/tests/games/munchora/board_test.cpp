@@ -7,13 +7,13 @@
 
 #include "library_rig.hpp"
 
+#include "engine_test/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <unistd.h>
 
 namespace plinkora::munchora {
 namespace {
@@ -200,8 +200,8 @@ TEST(MunchoraBoard, NoSwapWhenTheTrapIsTheOnlyChangeableObject) {
 }
 
 TEST(MunchoraBoard, DownloadedPicturesOnlyWhenAllowedAndPresent) {
-    const auto docs = std::filesystem::temp_directory_path() / ("plk-board-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(docs);
+    const engine::testing::TempFolder folder("plk-board");
+    const std::filesystem::path& docs = folder.path();
     const auto builtInCookie = std::filesystem::path(PLK_BINARY_DIR "/resources/images/munchora/objects/cookie1-1.png");
     std::filesystem::copy_file(builtInCookie, docs / "obj11_77", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(PLK_BINARY_DIR "/resources/images/munchora/anim_objects/plop_anim.png",
@@ -231,7 +231,8 @@ TEST(MunchoraBoard, DownloadedPicturesOnlyWhenAllowedAndPresent) {
         board.sustitute(1, img->x(), img->y(), 2, 2, 2);
         EXPECT_NE(board.child()[0]->source().find("images/munchora/objects/cookie2-1"), std::string::npos) << what;
         // The plop follows the sponsored campaign, whatever the objects show.
-        EXPECT_EQ(board.plopPicture(), c.campaignPlop ? "EndSprite_77" : "images/munchora/anim_objects/plop_anim.png")
+        EXPECT_EQ(board.plopPicture().name,
+                  c.campaignPlop ? "EndSprite_77" : "images/munchora/anim_objects/plop_anim.png")
             << what;
         scope.end();
     }
@@ -245,8 +246,7 @@ TEST(MunchoraBoard, DownloadedPicturesOnlyWhenAllowedAndPresent) {
     st.campaignID = "77";
     ScoreCounter score(e);
     MunchoraBoard board({e, st, score, {}});
-    EXPECT_EQ(board.plopPicture(), "images/munchora/anim_objects/plop_anim.png");
-    std::filesystem::remove_all(docs);
+    EXPECT_EQ(board.plopPicture().name, "images/munchora/anim_objects/plop_anim.png");
 }
 
 } // namespace

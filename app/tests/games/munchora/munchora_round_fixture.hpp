@@ -2,7 +2,7 @@
 // wall clock, the tutorial ticked, and helpers that lay out and tap the board as a player would.
 #pragma once
 
-#include "../round/round_fixture.hpp"
+#include "app/tests/games/round/round_fixture.hpp"
 
 #include "app/games/munchora/munchora_libraries.hpp"
 #include "app/games/munchora/munchora_round.hpp"

@@ -228,13 +228,13 @@ TEST_F(MunchoraRound_, TimeUpThroughTheBannerToTheChooser) {
     const std::int64_t start = now();
     tapObject(1);
     tapObject(2);
-    ASSERT_TRUE(runUntilOverlay(round_id::endTime, 12000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::timesUp, 12000));
     EXPECT_NEAR(static_cast<double>(now() - start), 9000, 34) << "the backup timer ends a 10 s run at 9.0 s";
     EXPECT_EQ(counter("End Time"), 1);
     EXPECT_TRUE(state().timeOver);
     EXPECT_EQ(lib().clock.timeText()->text(), "0.00s");
     // The banner closes at 2300 ms and hands over to the chooser: no lives, the second chance.
-    ASSERT_TRUE(runUntilOverlay(round_id::shareAndBuy, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::secondChance, 4000));
     EXPECT_EQ(counter("Game Over"), 1);
     EXPECT_EQ(state().userData.score, 200);
     EXPECT_DOUBLE_EQ(state().timeGamePlay2, 10);
@@ -255,7 +255,7 @@ TEST_F(MunchoraRound_, SponsoredTextsAndTheOfferSwitches) {
     tapBackground();
     lib().clock.endGameTimeHour();
     // The code offer counts with the campaign's lives for munchora: the use-a-life prompt.
-    ASSERT_TRUE(runUntilOverlay(round_id::countLife, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::useALife, 4000));
     EXPECT_TRUE(state().isIAP);
 
     // The built-in round after it has its own title and label.
@@ -341,7 +341,7 @@ TEST_F(MunchoraRound_, WhatARoundLeavesToTheNext) {
     lib().board.setNumOfTap(7);
     const auto firstAlpha = state().alpha;
     lib().clock.endGameTimeHour();
-    ASSERT_TRUE(runUntilOverlay(round_id::shareAndBuy, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::secondChance, 4000));
     ASSERT_EQ(state().userData.score, 5000);
 
     // Play again: the old round's reset runs before the new round's create.
@@ -367,7 +367,7 @@ TEST_F(MunchoraRound_, NothingOfTheRoundRunsAfterItIsGone) {
     enterRound();
     tapBackground();
     run(2000);
-    scenes().unloadScene(round_id::munchora);
+    scenes().unloadScene(scene_id::munchoraRound);
     settle();
     run(20000);
     EXPECT_EQ(counter("End Time"), 0) << "the clock was stopped with the round";
@@ -385,7 +385,7 @@ TEST_F(MunchoraRound_, ResumingTheAppLosesTheRoundThroughItsClock) {
     EXPECT_TRUE(state().isOut);
     EXPECT_TRUE(state().timeOver);
     EXPECT_EQ(counter("End Time"), 1);
-    ASSERT_TRUE(runUntilOverlay(round_id::finalGameOver, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::finalGameOver, 4000));
     EXPECT_EQ(state().userData.score, 100);
 }
 

@@ -2,7 +2,7 @@
 // backend, which reads them and replays their scoring log against the score.
 #include "munchora_round_fixture.hpp"
 
-#include "../../core/devbackend_process.hpp"
+#include "app/tests/support/devbackend_process.hpp"
 
 #include "app/core/action_params.hpp"
 #include "app/core/file_store.hpp"
@@ -121,7 +121,7 @@ TEST_F(ScoreAuditBackend, APlayedRoundsListsReplayToItsScore) {
     make(2, 1, 1);
     tapObject(2);
     lib().clock.endGameTimeHour();
-    ASSERT_TRUE(runUntilOverlay(round_id::shareAndBuy, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::secondChance, 4000));
     ASSERT_EQ(state().userData.score, 688);
 
     const engine::HttpResponse r = sendAction("SEND_SCORE", "/score/send");
@@ -154,7 +154,7 @@ TEST_F(ScoreAuditBackend, ANegativeScoreIsSentAndSignedAsItShows) {
     tapBackground(); // -13
     EXPECT_EQ(lib().score.scoreText(ScoreCounter::kGameKey)->text(), "-13");
     lib().clock.endGameTimeHour();
-    ASSERT_TRUE(runUntilOverlay(round_id::shareAndBuy, 4000));
+    ASSERT_TRUE(runUntilOverlay(scene_id::secondChance, 4000));
     const engine::HttpResponse r = sendAction("SEND_SCORE", "/score/send");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.response, "300") << "the digest signs the score as it is sent";
@@ -169,7 +169,7 @@ TEST_F(ScoreAuditBackend, ANegativeScoreIsSentAndSignedAsItShows) {
 TEST_F(ScoreAuditBackend, AfterTheRoundIsGoneTheListsAreSentEmpty) {
     enterRound();
     tapObject(1);
-    scenes().unloadScene(round_id::munchora);
+    scenes().unloadScene(scene_id::munchoraRound);
     settle();
     state().userData.score = 40; // another game's score
     const engine::HttpResponse r = sendAction("SEND_SCORE", "/score/send");
