@@ -44,11 +44,21 @@ void MunchoraBoard::createDir() {
         KindPictures& k = type_[static_cast<std::size_t>(kind - 1)];
         k.src.clear();
         k.down.clear();
+        // Built in steps: GCC 12 warns falsely about "literal" + std::string at -O2.
         for (int left = kHits[static_cast<std::size_t>(kind - 1)]; left >= 1; --left) {
-            const std::string n = std::to_string(kind) + std::to_string(left);
-            k.src.push_back(std::string(kBuiltInFolder) + "cookie" + std::to_string(kind) + "-" + std::to_string(left) +
-                            ".png");
-            k.down.push_back("obj" + n + "_" + d_.state.campaignID);
+            std::string src(kBuiltInFolder);
+            src += "cookie";
+            src += std::to_string(kind);
+            src += '-';
+            src += std::to_string(left);
+            src += ".png";
+            k.src.push_back(std::move(src));
+            std::string down = "obj";
+            down += std::to_string(kind);
+            down += std::to_string(left);
+            down += '_';
+            down += d_.state.campaignID;
+            k.down.push_back(std::move(down));
         }
     }
 }
