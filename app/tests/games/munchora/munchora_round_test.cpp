@@ -47,7 +47,7 @@ TEST_F(MunchoraRound_, TapsOfEachKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        makeApp();
+        fresh();
         prepare();
         enterRound();
         ASSERT_TRUE(munchora());
@@ -127,7 +127,7 @@ TEST_F(MunchoraRound_, FirstTapStartsPlayWhereverItLands) {
         const char* counter;
     } cases[] = {{true, "Start Game Touch Object"}, {false, "Start Game Touch Backgorund"}};
     for (const Case& c : cases) {
-        makeApp();
+        fresh();
         prepare();
         enterRound();
         EXPECT_EQ(lib().clock.runStarted(), false);
@@ -186,7 +186,7 @@ TEST_F(MunchoraRound_, LevelBonusByTheNewLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        makeApp();
+        fresh();
         prepare();
         enterRound();
         tapBackground();
@@ -258,9 +258,10 @@ TEST_F(MunchoraRound_, SponsoredTextsAndTheOfferSwitches) {
     ASSERT_TRUE(runUntilOverlay(scene_id::useALife, 4000));
     EXPECT_TRUE(state().isIAP);
 
-    // The built-in round after it has its own title and label.
-    makeApp();
-    prepare();
+    // The built-in round after it, in the same run, has its own title and label.
+    scenes().unloadScene(scene_id::munchoraRound);
+    settle();
+    builtInContext(GameKind::munchora);
     enterRound();
     EXPECT_EQ(state().gameText, "¡Rompe las Galletas!");
     EXPECT_TRUE(textShown("PUNTUACIÓN"));
@@ -289,7 +290,7 @@ TEST_F(MunchoraRound_, ContinueRestartsTheClockByThePendingGrant) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        makeApp();
+        fresh();
         prepare();
         if (c.sponsored) {
             sponsoredContext(GameKind::munchora, "301").sharesReward = c.sharesReward;
@@ -379,14 +380,34 @@ TEST_F(MunchoraRound_, NothingOfTheRoundRunsAfterItIsGone) {
 }
 
 TEST_F(MunchoraRound_, ResumingTheAppLosesTheRoundThroughItsClock) {
-    enterRound();
-    tapObject(1);
-    platformEvent(engine::PlatformEvent::Type::resume);
-    EXPECT_TRUE(state().isOut);
-    EXPECT_TRUE(state().timeOver);
-    EXPECT_EQ(counter("End Time"), 1);
-    ASSERT_TRUE(runUntilOverlay(scene_id::finalGameOver, 4000));
-    EXPECT_EQ(state().userData.score, 100);
+    struct Case {
+        const char* what;
+        bool tutorialUp, tapped, timeUp;
+        int endTimes;       // after the resume
+        double score;       // the chooser's
+        double planned;     // timeGamePlay2 added
+    } cases[] = {
+        {"during the tutorial, before the first tap", true, false, false, 1, 0, 0},
+        {"while playing", false, true, false, 1, 100, 10},
+        {"with the banner up: nothing more ends", false, true, true, 1, 100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        prepare();
+        if (c.tutorialUp) writeDoc("tutorial_0", "false");
+        enterRound();
+        if (c.tapped) tapObject(1);
+        if (c.timeUp) lib().clock.endGameTimeHour();
+        platformEvent(engine::PlatformEvent::Type::resume);
+        EXPECT_TRUE(state().isOut);
+        EXPECT_TRUE(state().timeOver);
+        EXPECT_EQ(counter("End Time"), c.endTimes);
+        EXPECT_EQ(counter("Resume in Game"), 1);
+        ASSERT_TRUE(runUntilOverlay(scene_id::finalGameOver, 4000));
+        EXPECT_EQ(state().userData.score, c.score);
+        EXPECT_DOUBLE_EQ(state().timeGamePlay2, c.planned);
+    }
 }
 
 } // namespace

@@ -50,6 +50,7 @@ TEST(ScoreCounter, ChangesAsShown) {
         {"half of -25", -25, [](ScoreCounter& s) { s.halfScore(); }, -12, "-12"},
         {"half of 40009", 40009, [](ScoreCounter& s) { s.halfScore(); }, 20004, "20,004"},
         {"240000", 0, [](ScoreCounter& s) { s.plusScore(240000); }, 240000, "240,000"},
+        {"a fraction", 0, [](ScoreCounter& s) { s.plusScore(1234.5); }, 1234.5, "1,234.5"},
     };
     for (const Case& c : cases) {
         ScoreRig rig;
