@@ -174,8 +174,10 @@ std::vector<double> rawRun(int texts) {
         SDL_RenderFlush(r);
         if (f >= kWarmup) ms.push_back(since(t));
     }
-    for (auto* t : labels) SDL_DestroyTexture(t);
-    for (auto* t : cookies) SDL_DestroyTexture(t);
+    for (auto* t : labels)
+        SDL_DestroyTexture(t);
+    for (auto* t : cookies)
+        SDL_DestroyTexture(t);
     SDL_DestroyTexture(bg);
     SDL_DestroyTexture(header);
     TTF_CloseFont(font);

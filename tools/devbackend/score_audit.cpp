@@ -27,9 +27,7 @@ std::optional<std::vector<std::string>> splitList(const std::string& text) {
     return out;
 }
 
-std::string value(const FormPairs& f, const std::string& key) {
-    return lastValue(f, key).value_or("");
-}
+std::string value(const FormPairs& f, const std::string& key) { return lastValue(f, key).value_or(""); }
 
 } // namespace
 

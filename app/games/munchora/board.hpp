@@ -33,9 +33,9 @@ class ScoreCounter;
 
 // What a board object carries for the touch handler (the object's `userData`).
 struct BoardPiece {
-    int id = 0;   // its position in `child`, from 1
-    int tipe = 0; // its kind, 1 to 7
-    int res = 0;  // hits a cookie still needs; kinds 5 to 7 carry their kind
+    int id = 0;                // its position in `child`, from 1
+    int tipe = 0;              // its kind, 1 to 7
+    int res = 0;               // hits a cookie still needs; kinds 5 to 7 carry their kind
     bool isChangeable = false; // made by `newCreate`; a cracked cookie's picture is not
     int slot = 0;              // the layout slot it was laid in
 };

@@ -12,7 +12,7 @@ struct Slot {
 };
 
 struct BoardLayout {
-    int level = 0;      // the layout's own number
+    int level = 0;       // the layout's own number
     std::vector<Slot> c; // slot k is c[k - 1]
 };
 

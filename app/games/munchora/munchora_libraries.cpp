@@ -8,8 +8,7 @@ namespace plinkora::munchora {
 MunchoraLibraries::MunchoraLibraries(App& app)
     : score(app.engine()), texts(app.engine()),
       clock({app.engine(), app.audio(), app.sounds(), app.state(), [&app] { app.munchoraEntryPoints().endTime(); }}),
-      board({app.engine(), app.state(), score,
-             [&app](const engine::TouchEvent& ev) {
+      board({app.engine(), app.state(), score, [&app](const engine::TouchEvent& ev) {
                  app.munchoraEntryPoints().onObjectTouch(ev);
                  return true; // a board object's touch never reaches the background
              }}) {}

@@ -19,7 +19,7 @@ struct MunchoraLibraries {
 
     ScoreCounter score;
     FloatingTexts texts;
-    RoundClock clock;   // its end calls the round's `endTime`
+    RoundClock clock;    // its end calls the round's `endTime`
     MunchoraBoard board; // its objects' touches go to the round's `onObjectTouch`
 };
 

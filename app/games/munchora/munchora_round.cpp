@@ -72,8 +72,7 @@ const CampaignRecord* currentCampaign(const SharedState& s) {
 
 } // namespace
 
-MunchoraRound::MunchoraRound(App& app)
-    : RoundScene(app, GameKind::munchora), lib_(munchoraLibraries(app)) {}
+MunchoraRound::MunchoraRound(App& app) : RoundScene(app, GameKind::munchora), lib_(munchoraLibraries(app)) {}
 
 void MunchoraRound::count(const std::string& key) { app().mixpanel().gameEvents(key); }
 
@@ -186,8 +185,7 @@ void MunchoraRound::tapOn(const BoardPiece& piece, const engine::TouchEvent& ev)
         app().sounds().vibrate();
         addTableSco(s, kBombEntry);
         return;
-    default:
-        break;
+    default: break;
     }
     count(kTotalTap);
     if (piece.res > 1) {
@@ -212,7 +210,8 @@ void MunchoraRound::boardCleared() {
     const int level = lib_.board.level() + 1;
     lib_.board.setLevel(level);
     if (!app().state().timeOver) lib_.board.newCreate(level, roundParams().isConnected, lib_.score.getScore());
-    app().engine().timers().schedule(kLevelBonusDelayMs, [this, level] { levelBonus(level); }, scope());
+    app().engine().timers().schedule(
+        kLevelBonusDelayMs, [this, level] { levelBonus(level); }, scope());
 }
 
 void MunchoraRound::levelBonus(int level) {

@@ -131,8 +131,7 @@ void RoundClock::frameStep() {
 
     if (auto text = timetxt_.lock()) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld.%02ds", static_cast<long long>(std::max<std::int64_t>(r, 0)),
-                      hundredths_);
+        std::snprintf(buf, sizeof buf, "%lld.%02ds", static_cast<long long>(std::max<std::int64_t>(r, 0)), hundredths_);
         text->setText(buf);
     }
     hundredths_ = hundredths_ == 0 ? 99 : hundredths_ - 1;

@@ -23,7 +23,9 @@ struct BoardRig : testing::LibraryRig {
         state.total.stars = 5;
         board.setGroup(view, scope);
     }
-    const BoardPiece& piece(int id) { return *MunchoraBoard::pieceOf(*board.child().at(static_cast<std::size_t>(id - 1))); }
+    const BoardPiece& piece(int id) {
+        return *MunchoraBoard::pieceOf(*board.child().at(static_cast<std::size_t>(id - 1)));
+    }
     // The first object of kind `tipe`, or 0.
     int find(int tipe) {
         for (const auto& o : board.child())

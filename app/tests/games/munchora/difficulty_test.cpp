@@ -14,8 +14,7 @@ struct Choice {
     int stars;
 };
 
-Choice choose(int level, int dice, double score, int trapSlot = 3, int slot = 1, bool starFlag = false,
-              int stars = 5) {
+Choice choose(int level, int dice, double score, int trapSlot = 3, int slot = 1, bool starFlag = false, int stars = 5) {
     const std::optional<double> rate = score > 0 ? std::optional<double>(100000.0 / score) : std::nullopt;
     const int kind = chooseKind(level, dice, trapSlot, slot, {rate, score, starFlag, stars});
     return {kind, starFlag, stars};
@@ -39,8 +38,8 @@ TEST(MunchoraDifficulty, CookieSharesByDice) {
         int level, dice, kind;
     } cases[] = {
         {1, 1, 1},   {1, 100, 1}, // level 1: every cookie one hit
-        {6, 91, 1},  {6, 92, 2},   {6, 96, 2}, {6, 97, 3}, {6, 99, 3}, {6, 100, 4},
-        {30, 46, 1}, {30, 47, 2},  {30, 66, 2}, {30, 67, 3}, {30, 84, 3}, {30, 85, 4}, // row 21
+        {6, 91, 1},  {6, 92, 2},  {6, 96, 2},  {6, 97, 3},  {6, 99, 3},  {6, 100, 4},
+        {30, 46, 1}, {30, 47, 2}, {30, 66, 2}, {30, 67, 3}, {30, 84, 3}, {30, 85, 4}, // row 21
         {2, 99, 1},  {2, 100, 2},
     };
     for (const Case& c : cases)
@@ -66,9 +65,8 @@ TEST(MunchoraDifficulty, StarBandsByScoreAndDice) {
         int dice;
         bool star;
     } cases[] = {
-        {0, 1, false},     {-100, 1, false},  {24, 1, false},   {25, 1, true},     {25, 2, true},
-        {25, 3, false},    {20000, 2, true},  {20001, 2, false}, {20001, 1, true}, {50000, 1, true},
-        {50001, 1, false}, {90000, 1, false},
+        {0, 1, false},    {-100, 1, false},  {24, 1, false},   {25, 1, true},    {25, 2, true},     {25, 3, false},
+        {20000, 2, true}, {20001, 2, false}, {20001, 1, true}, {50000, 1, true}, {50001, 1, false}, {90000, 1, false},
     };
     for (const Case& c : cases) {
         const Choice r = choose(3, c.dice, c.score);

@@ -19,9 +19,9 @@ class MunchoraRound_ : public MunchoraRoundFixture {};
 TEST_F(MunchoraRound_, TapsOfEachKind) {
     struct Case {
         const char* what;
-        int tipe, res;  // the tapped object; 0 for the background
-        double score;   // before the tap
-        double after;   // the score after
+        int tipe, res; // the tapped object; 0 for the background
+        double score;  // before the tap
+        double after;  // the score after
         std::int64_t remainingAfter;
         std::vector<const char*> counters;
         const char* text; // the feedback text, or null
@@ -35,12 +35,42 @@ TEST_F(MunchoraRound_, TapsOfEachKind) {
         {"bomb at 25", kBomb, kBomb, 25, 12, 10, {"Tap Bomb Object"}, "-pts", {1, 0, 0}, 22, 1, "m"},
         {"bomb at 75", kBomb, kBomb, 75, 38, 10, {"Tap Bomb Object"}, "-pts", {1, 0, 0}, 22, 1, "m"},
         {"crack of a 3-hit cookie", 3, 3, 0, 0, 10, {"Total Tap Object"}, nullptr, {}, 0, 0, nullptr},
-        {"last tap of a 3-hit cookie", 3, 1, 0, 300, 10,
-         {"Total Tap Object", "Tap and Destroy Object", "Object type 3"}, "+300pts", {1, 1, 0}, 19.5f, 0, "k3"},
-        {"1-hit cookie", 1, 1, 50, 150, 10, {"Total Tap Object", "Tap and Destroy Object", "Object type 1"},
-         "+100pts", {1, 1, 0}, 16.5f, 0, "k1"},
-        {"last tap of a 4-hit cookie", 4, 1, 0, 400, 10,
-         {"Total Tap Object", "Tap and Destroy Object", "Object type 4"}, "+400pts", {1, 1, 0}, 21, 0, "k4"},
+        {"last tap of a 3-hit cookie",
+         3,
+         1,
+         0,
+         300,
+         10,
+         {"Total Tap Object", "Tap and Destroy Object", "Object type 3"},
+         "+300pts",
+         {1, 1, 0},
+         19.5f,
+         0,
+         "k3"},
+        {"1-hit cookie",
+         1,
+         1,
+         50,
+         150,
+         10,
+         {"Total Tap Object", "Tap and Destroy Object", "Object type 1"},
+         "+100pts",
+         {1, 1, 0},
+         16.5f,
+         0,
+         "k1"},
+        {"last tap of a 4-hit cookie",
+         4,
+         1,
+         0,
+         400,
+         10,
+         {"Total Tap Object", "Tap and Destroy Object", "Object type 4"},
+         "+400pts",
+         {1, 1, 0},
+         21,
+         0,
+         "k4"},
         {"miss at 100", 0, 0, 100, 75, 10, {"-25pts"}, "-25pts", {1, 0, 0}, 22, 1, "k5"},
         {"miss at 12", 0, 0, 12, -13, 10, {"-25pts"}, "-25pts", {1, 0, 0}, 22, 1, "k5"},
         {"miss at 0 costs nothing", 0, 0, 0, 0, 10, {}, nullptr, {}, 0, 0, nullptr},
@@ -70,9 +100,9 @@ TEST_F(MunchoraRound_, TapsOfEachKind) {
         EXPECT_EQ(lib().clock.remaining(), c.remainingAfter);
         for (const char* key : c.counters)
             EXPECT_EQ(counter(key), before.value(key, 0) + 1) << key;
-        EXPECT_EQ(app().mixpanel().counters().size() - before.size(),
-                  std::count_if(c.counters.begin(), c.counters.end(),
-                                [&](const char* k) { return !before.contains(k); }));
+        EXPECT_EQ(
+            app().mixpanel().counters().size() - before.size(),
+            std::count_if(c.counters.begin(), c.counters.end(), [&](const char* k) { return !before.contains(k); }));
         if (c.text) {
             const engine::Text* t = textShown(c.text);
             ASSERT_TRUE(t);
@@ -383,9 +413,9 @@ TEST_F(MunchoraRound_, ResumingTheAppLosesTheRoundThroughItsClock) {
     struct Case {
         const char* what;
         bool tutorialUp, tapped, timeUp;
-        int endTimes;       // after the resume
-        double score;       // the chooser's
-        double planned;     // timeGamePlay2 added
+        int endTimes;   // after the resume
+        double score;   // the chooser's
+        double planned; // timeGamePlay2 added
     } cases[] = {
         {"during the tutorial, before the first tap", true, false, false, 1, 0, 0},
         {"while playing", false, true, false, 1, 100, 10},

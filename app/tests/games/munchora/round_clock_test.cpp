@@ -64,9 +64,13 @@ TEST(RoundClock, WallClockThatJumpsEndsTheRun) {
         bool ends;
         std::int64_t remainingAfter; // when it does not end
     } cases[] = {
-        {"back 30 s", -30, true, 0},       {"forward 30 s", 30, true, 0},  {"back exactly 2 min", -120, true, 0},
-        {"back 3 min", -180, true, 0},     {"back exactly 1 min", -60, false, 64},
-        {"back 1 s: the second steps back", -1, true, 0}, {"forward 1 s", 1, false, 3},
+        {"back 30 s", -30, true, 0},
+        {"forward 30 s", 30, true, 0},
+        {"back exactly 2 min", -120, true, 0},
+        {"back 3 min", -180, true, 0},
+        {"back exactly 1 min", -60, false, 64},
+        {"back 1 s: the second steps back", -1, true, 0},
+        {"forward 1 s", 1, false, 3},
     };
     for (const Case& c : cases) {
         ClockRig rig;
@@ -146,7 +150,7 @@ TEST(RoundClock, BonusAndHalving) {
 
     ClockRig last;
     last.clock.startTimeHour(60);
-    last.runUntil(8500); // R = 2 by the wall
+    last.runUntil(8500);           // R = 2 by the wall
     last.clock.plusTimeHour(-1.8); // a bonus of -1 leaves R = 1
     ASSERT_EQ(last.clock.remaining(), 1);
     last.clock.timeBarShape()->setWidth(30);

@@ -104,7 +104,8 @@ TEST(FloatingTexts, ColoursByNameAndTextsRunOnTheirOwn) {
     struct Case {
         const char* name;
         engine::Color colour;
-    } cases[] = {{"red", {1, 0, 0}}, {"green", {0, 0.9f, 0}}, {"yell", {1, 1, 0}}, {"blue", {1, 1, 1}}, {"", {1, 1, 1}}};
+    } cases[] = {
+        {"red", {1, 0, 0}}, {"green", {0, 0.9f, 0}}, {"yell", {1, 1, 0}}, {"blue", {1, 1, 1}}, {"", {1, 1, 1}}};
     for (const Case& c : cases) {
         TextRig rig;
         rig.texts.newText("x", 0, 0, 0, 22, 40, c.name);

@@ -70,8 +70,8 @@ class ScoreAuditBackend : public testing::MunchoraRoundFixture {
         EXPECT_TRUE(params);
         static NonceMaker nonces("kqzwyt");
         const auto now = static_cast<std::int64_t>(std::time(nullptr));
-        return send(makeRequest(backend_->base() + path, *params, signing, "POST", nonces.next(now),
-                                getTimestamp(now)));
+        return send(
+            makeRequest(backend_->base() + path, *params, signing, "POST", nonces.next(now), getTimestamp(now)));
     }
     json lastScoreLog() {
         const engine::HttpResponse r = send(plain("GET", "/__control/log"));
