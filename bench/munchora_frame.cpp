@@ -32,12 +32,12 @@ constexpr int kW = 640, kH = 1136, kFrames = 900, kWarmup = 30;
 const std::string kRes = PLK_RESOURCE_DIR;
 
 struct Stats {
-    double median = 0, worst = 0;
+    double median = 0, p99 = 0, worst = 0;
 };
 
 Stats stats(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
 }
 
 // "+300pts", built in steps (GCC 12 warns falsely about "+" + std::string at -O2).
@@ -196,8 +196,10 @@ int main() {
     const Stats raw = stats(rawRun(texts));
     std::printf("munchora board, layout 11, %d frames at %dx%d, up to %d floating texts at once\n", kFrames, kW, kH,
                 texts);
-    std::printf("engine frame: median %.3f ms, worst %.3f ms\n", eng.median, eng.worst);
-    std::printf("raw SDL:      median %.3f ms, worst %.3f ms\n", raw.median, raw.worst);
+    std::printf("engine frame: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n", eng.median, eng.p99,
+                eng.worst);
+    std::printf("raw SDL:      median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n", raw.median, raw.p99,
+                raw.worst);
     std::printf("ratio of medians %.2fx, of worsts %.2fx (target: median <= 4 ms, worst <= 8 ms)\n",
                 eng.median / raw.median, eng.worst / raw.worst);
     return 0;
