@@ -125,7 +125,11 @@ void ApiClient::failureOutcome(std::string_view action) {
     } else if (action == api::GET_LEADERBOARD) {
         isDoneT = true;
     } else if (action == api::SEND_SCORE) {
-        alert({"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this](int) { isScoreSend = true; }});
+        // Dismissed, the score is still unsent: the overlay gives its buttons back to send again.
+        const std::uint64_t serial = replying_;
+        alert({"Se perdió la conexión 2", "Verifica tu conexión", {"OK"}, [this, serial](int) {
+                   scoreSendFailed(serial);
+               }});
     } else if (action == api::SEND_SHARE) {
         s.shareResponse = true;
     } else if (action == api::CODE_EXCHANGE) {
@@ -139,6 +143,7 @@ void ApiClient::failureOutcome(std::string_view action) {
         isRegisterFailed = true;
     } else if (action == api::TAKE_LIFE) {
         isTakeLifeFailed = true;
+        markFailed(api::TAKE_LIFE, replying_);
     } else if (action == api::PLUS_LIFE) {
         isPlusFailed = true;
     }
@@ -257,28 +262,29 @@ void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
 
 void ApiClient::onSendScore(const std::string& body, const json& reply) {
     SharedState& s = d_.state;
+    const std::uint64_t serial = replying_; // alerts settle it later, when pressed
     if (body == "200" || body == "600" || body == "300" || body == "100" || body == "400") {
-        isScoreSend = true;
+        scoreSent(serial);
     } else if (body == "500") {
         banAlert();
-        isScoreSend = true;
+        scoreSent(serial);
     } else if (isBareOrQuoted(body, "false")) {
-        alert({"Lo sentimos", "La Campaña finalizó, tu puntuación ya no es válida", {"OK"}, [this](int) {
-                   isScoreSend = true;
+        alert({"Lo sentimos", "La Campaña finalizó, tu puntuación ya no es válida", {"OK"}, [this, serial](int) {
+                   scoreSent(serial);
                }});
         toast("Campaña agotada", kShortToast);
     } else if (body == "700") {
         if (isIos(d_.platform)) {
             alert({"Nueva version", "¡Hemos mejorado Plinkora!", {"OK"}, {}});
-            isScoreSend = true;
+            scoreSent(serial);
         } else {
             alert({"¡Oops!",
                    "¡Hemos mejorado Plinkora!, para seguir concursando es necesario que actualices la "
                    "aplicación.",
                    {"OK"},
-                   [this](int) {
+                   [this, serial](int) {
                        if (d_.ui.openUrl) d_.ui.openUrl(d_.settings.storePageUrl);
-                       isScoreSend = true;
+                       scoreSent(serial);
                    }});
         }
     } else if (hasMember(reply, "pos")) {
@@ -287,7 +293,7 @@ void ApiClient::onSendScore(const std::string& body, const json& reply) {
         if (const auto v = memberNumber(reply, "sharesLimitDay")) s.shareForDay = *v;
         if (const auto v = memberNumber(reply, "sharesLimit")) s.shareForGame = *v;
         if (const auto v = memberNumber(reply, "sharesLimitCampaign")) s.shareForCampaign = *v;
-        isScoreSend = true;
+        scoreSent(serial);
     } else {
         failureOutcome(api::SEND_SCORE);
     }
@@ -319,6 +325,7 @@ void ApiClient::onLives(std::string_view action, const json& reply) {
         lifes = 0;
     } else {
         isTakeLife = true;
+        markSettled(api::TAKE_LIFE, replying_);
     }
     if (n == -1) alert({"Error", "No Existe el usuario", {"OK"}, {}});
 }

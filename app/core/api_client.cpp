@@ -10,6 +10,7 @@
 #include "engine/crypto.hpp"
 #include "engine/log.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 
@@ -58,12 +59,14 @@ void ApiClient::insertKeysAndVals(std::string_view action) {
     if (action == api::PLUS_LIFE) actual_lifes = lifes;
 }
 
-void ApiClient::requestPOST(std::string_view action) {
+std::uint64_t ApiClient::requestPOST(std::string_view action) {
     const auto path = api::actionPath(action);
     if (!path) {
         engine::logLine("[API]-----> unknown action " + std::string(action));
-        return;
+        return 0;
     }
+    if (action == api::SEND_SCORE) isScoreSend = isScoreSendFailed = false;
+    if (action == api::TAKE_LIFE) isTakeLife = isTakeLifeFailed = false;
     const std::string url = URL + std::string(*path);
     ACTION = std::string(action);
     insertKeysAndVals(action);
@@ -71,7 +74,7 @@ void ApiClient::requestPOST(std::string_view action) {
     const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
     const std::int64_t now = d_.unixSeconds();
     engine::HttpRequest req = makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
-    send(std::string(action), std::move(req));
+    return send(std::string(action), std::move(req));
 }
 
 void ApiClient::requestGET(std::string_view action) {
@@ -85,15 +88,50 @@ void ApiClient::requestGET(std::string_view action) {
     send(std::string(action), std::move(req));
 }
 
-void ApiClient::send(std::string action, engine::HttpRequest request) {
+std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request) {
     request.limits = limits();
+    const std::uint64_t serial = ++lastSerial_;
+    outcomes_[action].sent = serial;
     // The address and the action only: bodies and headers carry tokens and digests.
     engine::logLine("[API]-----> " + action + " " + request.method + " " + request.url);
-    d_.http.request(std::move(request), scope_, [this, action](const engine::HttpResponse& r) {
+    d_.http.request(std::move(request), scope_, [this, action, serial](const engine::HttpResponse& r) {
         engine::logLine("[API]-----> " + action + " " +
                         (r.isError ? "transport failure" : "status " + std::to_string(r.status)));
+        replying_ = serial;
         getParamsOfJson(action, r);
+        replying_ = 0;
     });
+    return serial;
+}
+
+bool ApiClient::settled(std::string_view action, std::uint64_t serial) const {
+    const auto it = outcomes_.find(action);
+    return serial != 0 && it != outcomes_.end() && it->second.settled >= serial;
+}
+
+bool ApiClient::failed(std::string_view action, std::uint64_t serial) const {
+    const auto it = outcomes_.find(action);
+    return serial != 0 && it != outcomes_.end() && it->second.failed >= serial;
+}
+
+void ApiClient::markSettled(std::string_view action, std::uint64_t serial) {
+    Outcome& o = outcomes_[std::string(action)];
+    o.settled = std::max(o.settled, serial);
+}
+
+void ApiClient::markFailed(std::string_view action, std::uint64_t serial) {
+    Outcome& o = outcomes_[std::string(action)];
+    o.failed = std::max(o.failed, serial);
+}
+
+void ApiClient::scoreSent(std::uint64_t serial) {
+    isScoreSend = true;
+    markSettled(api::SEND_SCORE, serial);
+}
+
+void ApiClient::scoreSendFailed(std::uint64_t serial) {
+    isScoreSendFailed = true;
+    markFailed(api::SEND_SCORE, serial);
 }
 
 void ApiClient::toast(std::string text, int ms) {

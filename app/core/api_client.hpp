@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,8 +76,10 @@ class ApiClient {
     };
     explicit ApiClient(Deps deps);
 
-    // Sends a signed action; returns at once. An unknown name sends nothing.
-    void requestPOST(std::string_view action);
+    // Sends a signed action and returns the serial of its request at once (0: an unknown
+    // name, nothing sent). SEND_SCORE and TAKE_LIFE clear their outcome flags as they are
+    // sent, so only a reply to this request raises them again.
+    std::uint64_t requestPOST(std::string_view action);
     // Fetches the campaign document (GET_CAMPAIGN), unsigned.
     void requestGET(std::string_view action);
     // Rebuilds the current parameter list; PLUS_LIFE also takes `actual_lifes` from `lifes`.
@@ -112,9 +115,26 @@ class ApiClient {
     bool isRegisterFailed = false;
     bool isTakeLifeFailed = false;
     bool isPlusFailed = false;
+    // SEND_SCORE's "Se perdió la conexión 2" was dismissed: the score was not sent, and the
+    // waiting overlay gives its buttons back so it can be sent again.
+    bool isScoreSendFailed = false;
+
+    // Whether the reply to request `serial` of `action` raised the action's flag (settled)
+    // or its failure flag (failed). A wait holds the serial of its own request, so a flag
+    // raised by the late reply of an earlier request never ends it.
+    bool settled(std::string_view action, std::uint64_t serial) const;
+    bool failed(std::string_view action, std::uint64_t serial) const;
 
   private:
-    void send(std::string action, engine::HttpRequest request);
+    struct Outcome {
+        std::uint64_t sent = 0, settled = 0, failed = 0; // request serials
+    };
+    std::uint64_t send(std::string action, engine::HttpRequest request);
+    // Records that the reply being handled (or the one `serial` names) settled or failed `action`.
+    void markSettled(std::string_view action, std::uint64_t serial);
+    void markFailed(std::string_view action, std::uint64_t serial);
+    void scoreSent(std::uint64_t serial);
+    void scoreSendFailed(std::uint64_t serial);
     void failureOutcome(std::string_view action);
     void forcedLogout();
     void banAlert();
@@ -137,7 +157,10 @@ class ApiClient {
     Deps d_;
     NonceMaker nonces_;
     ParamList params_;
-    engine::Scope scope_; // app-wide: a scene change does not drop a reply
+    std::map<std::string, Outcome, std::less<>> outcomes_;
+    std::uint64_t lastSerial_ = 0;
+    std::uint64_t replying_ = 0; // the serial of the request whose reply is being handled
+    engine::Scope scope_;        // app-wide: a scene change does not drop a reply
 };
 
 } // namespace plinkora

@@ -253,12 +253,49 @@ TEST_F(ApiClientTest, TransportFailureShowsTheToastThenEachActionsFailureOutcome
             for (const auto& t : shown_.toasts)
                 EXPECT_EQ(t.second, 2500) << what;
             if (c.action == api::SEND_SCORE) {
-                // The score's failure alert settles the wait only when pressed.
+                // Its alert, once pressed, publishes the failure: the score was not sent.
+                EXPECT_FALSE(client_->isScoreSendFailed) << what;
                 press();
-                EXPECT_TRUE(client_->isScoreSend) << what;
+                EXPECT_TRUE(client_->isScoreSendFailed) << what;
+                EXPECT_FALSE(client_->isScoreSend) << what;
             }
         }
     }
+}
+
+// Each wait holds its own request: a flag is cleared as its action is sent, and a late
+// reply to an earlier request raises it without settling the newer request.
+TEST_F(ApiClientTest, LateReplyOfAnEarlierRequestSettlesOnlyThatRequest) {
+    for (const std::string_view action : {api::SEND_SCORE, api::TAKE_LIFE}) {
+        SCOPED_TRACE(std::string(action));
+        bool& flag = action == api::SEND_SCORE ? client_->isScoreSend : client_->isTakeLife;
+        const std::uint64_t first = client_->requestPOST(action);
+        const std::size_t firstIndex = transport_->requests().size() - 1;
+        flag = true; // a leftover of some earlier wait
+        const std::uint64_t second = client_->requestPOST(action);
+        const std::size_t secondIndex = transport_->requests().size() - 1;
+        EXPECT_FALSE(flag) << "cleared as the request is sent";
+        ASSERT_LT(first, second);
+        const std::string body = action == api::SEND_SCORE ? "100" : "2";
+        answer(firstIndex, ScriptedReply::ok(body));
+        EXPECT_TRUE(flag);
+        EXPECT_TRUE(client_->settled(action, first));
+        EXPECT_FALSE(client_->settled(action, second));
+        answer(secondIndex, ScriptedReply::ok(body));
+        EXPECT_TRUE(client_->settled(action, second));
+        EXPECT_FALSE(client_->failed(action, second));
+    }
+    // A failure is the failing request's too; "Se perdió la conexión 2" publishes it when pressed.
+    const std::uint64_t lost = client_->requestPOST(api::SEND_SCORE);
+    answer(transport_->requests().size() - 1, ScriptedReply::failure());
+    EXPECT_FALSE(client_->failed(api::SEND_SCORE, lost));
+    press();
+    EXPECT_TRUE(client_->failed(api::SEND_SCORE, lost));
+    EXPECT_FALSE(client_->settled(api::SEND_SCORE, lost));
+    const std::uint64_t life = client_->requestPOST(api::TAKE_LIFE);
+    answer(transport_->requests().size() - 1, ScriptedReply::failure());
+    EXPECT_TRUE(client_->failed(api::TAKE_LIFE, life));
+    EXPECT_EQ(client_->requestPOST("NO_SUCH_ACTION"), 0u);
 }
 
 TEST_F(ApiClientTest, JsonMentioningHtmlIsNotAnErrorPage) {
