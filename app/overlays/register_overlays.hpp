@@ -5,7 +5,8 @@ namespace plinkora {
 
 class App;
 
-// Every overlay of the round end and the campaign home's rewards (none is built yet).
+// The overlays of the round end (the resume countdown, the use-a-life prompt, the time's-up
+// banner, the final game over) and, as they are built, the second chance and the rewards.
 void registerOverlays(App& app);
 
 } // namespace plinkora

@@ -206,6 +206,10 @@ const StandInInfo* standInOf(const std::string& id) {
 bool hasOverlayStandIn(const std::string& id) { return standInOf(id) != nullptr; }
 
 void openEndOfRoundOverlay(App& app, const std::string& id, const RoundParams& params, std::int64_t fadeMs) {
+    openEndOfRoundOverlayWith(app, id, params.toScene(), fadeMs);
+}
+
+void openEndOfRoundOverlayWith(App& app, const std::string& id, engine::SceneParams params, std::int64_t fadeMs) {
     engine::SceneManager& sm = app.scenes();
     if (!sm.hasScene(id)) {
         if (const StandInInfo* s = standInOf(id)) {
@@ -217,7 +221,7 @@ void openEndOfRoundOverlay(App& app, const std::string& id, const RoundParams& p
     engine::SceneOptions o;
     o.effect = "fade";
     o.time = fadeMs;
-    o.params = params.toScene();
+    o.params = std::move(params);
     o.isModal = true;
     sm.openOverlay(id, std::move(o));
 }

@@ -28,6 +28,9 @@ class App;
 // overlay of that id is registered, its stand-in is registered first.
 void openEndOfRoundOverlay(App& app, const std::string& id, const RoundParams& params, std::int64_t fadeMs = 600);
 
+// The same with the scene parameters as they are (an overlay that passes fewer than a round's).
+void openEndOfRoundOverlayWith(App& app, const std::string& id, engine::SceneParams params, std::int64_t fadeMs);
+
 // True for the five ids that have a stand-in.
 bool hasOverlayStandIn(const std::string& id);
 
