@@ -29,7 +29,7 @@ constexpr engine::Color kTitleBlue{0.05f, 0.49f, 0.8f, 1};
 
 // Layout: the panel (296 x 440 units) centred; rows by their offset from the screen's middle.
 constexpr float kPanelW = 296, kPanelH = 440;
-constexpr float kRowTitle = -150, kRowLogo = -62, kRowPlayAgain = 52, kRowGiveUp = 128;
+constexpr float kRowTitle = -158, kRowLogo = -62, kRowPlayAgain = 52, kRowGiveUp = 128;
 constexpr float kLogoW = 180, kLogoH = 53;
 constexpr float kButtonW = 230, kButtonH = 50;
 } // namespace
@@ -48,7 +48,7 @@ void FinalGameOver::buildView() {
     if (auto panel = picture(campaign, kPanelKey, kPanel, kPanelW, kPanelH, W / 2, mid)) panel->setName("final_panel");
 
     const std::string title = gameId() == "munchora" ? kTitleTime : kTitleLives;
-    if (auto t = caption(title, CaptionStyle{font::black, 24, kTitleBlue, kPanelW - 30}, W / 2, mid + kRowTitle)) {
+    if (auto t = caption(title, CaptionStyle{font::black, 23, kTitleBlue, kPanelW - 50}, W / 2, mid + kRowTitle)) {
         t->setName("final_title");
         if (campaign)
             if (auto paint = getGradientColor(app_.files(), app_.state(), skin::UIThirdColor)) t->setFill(*paint);

@@ -22,7 +22,8 @@ constexpr const char* kLogo = "/overlay/1_menu/logo.png";
 // Layout, fractions of the content area.
 constexpr float kLogoY = 0.17f, kLogoW = 0.6f; // of H and W; the logo keeps its 150 x 44 shape
 constexpr float kLogoAspect = 44.0f / 150.0f;
-constexpr float kCaptionY = 0.4f, kFigureY = 0.57f;
+// The figure's glyph sits high in its line: placed lower, it centres in the backdrop's ring (0.57).
+constexpr float kCaptionY = 0.4f, kFigureY = 0.61f;
 constexpr float kCaptionSize = 21, kFigureSize = 150;
 } // namespace
 

@@ -33,8 +33,8 @@ constexpr std::int64_t kCloseMs = 500;
 
 // Layout: the panel (280 x 330 units) centred; rows by their offset from the screen's middle.
 constexpr float kPanelW = 280, kPanelH = 330;
-constexpr float kRowLives = -118, kRowLogo = -42, kRowText = 38, kRowLife = 92, kRowButton = 128;
-constexpr float kLabelX = 0.4f, kCounterX = 0.77f; // of W
+constexpr float kRowLives = -122, kRowLogo = -52, kRowText = 12, kRowLife = 58, kRowButton = 120;
+constexpr float kLabelX = 0.36f, kCounterX = 0.79f; // of W
 constexpr float kCounterW = 76, kCounterH = 34;
 constexpr float kLogoW = 150, kLogoH = 44, kLogoX = 0.38f, kSpriteX = 0.76f;
 constexpr float kLifeW = 64, kLifeH = 58;
@@ -72,7 +72,7 @@ void UseALifePrompt::buildView() {
     fullScreenRect({0, 0, 0, 1}, 0.75f)->setName("prompt_veil");
     picture(false, "", kPanel, kPanelW, kPanelH, W / 2, mid);
 
-    caption(blipdash ? kLivesLabelLives : kLivesLabelTime, CaptionStyle{font::black, 17, {1, 1, 1, 1}}, W * kLabelX,
+    caption(blipdash ? kLivesLabelLives : kLivesLabelTime, CaptionStyle{font::black, 16, {1, 1, 1, 1}}, W * kLabelX,
             mid + kRowLives);
     picture(false, "", kLivesCounter, kCounterW, kCounterH, W * kCounterX, mid + kRowLives);
     const engine::Color figureColour = gameId() == "munchora" ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 1};
@@ -84,7 +84,7 @@ void UseALifePrompt::buildView() {
     buildCountdown(W * kSpriteX, mid + kRowLogo);
 
     caption(kUseALife, CaptionStyle{font::bold, 16, {1, 1, 1, 1}, kPanelW - 40}, W / 2, mid + kRowText);
-    picture(false, "", kLifeBig, kLifeW, kLifeH, W / 2, mid + kRowLife - 8);
+    picture(false, "", kLifeBig, kLifeW, kLifeH, W / 2, mid + kRowLife);
 
     engine::ButtonOptions b;
     b.id = "btn_end_normal";
@@ -99,7 +99,7 @@ void UseALifePrompt::buildView() {
     b.labelYOffset = -2;
     b.fillDefault = {0.22f, 0.71f, 0.29f, 1}; // drawn when the pictures are missing
     b.onRelease = [this](engine::Button&, const engine::TouchEvent&) { press(); };
-    button_ = engine::addButton(e, &view(), b, W / 2, mid + kRowButton + 22);
+    button_ = engine::addButton(e, &view(), b, W / 2, mid + kRowButton);
 
     addBusyVeil();
 }

@@ -17,9 +17,6 @@ def card(w, h, top, bottom, rim=3, shadow=0.35, r=24):
             '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="url(#%s)" stroke="#FFFFFF" stroke-width="%g"/>'
             ) % (rim, rim + 5, w - 2 * rim, h - 2 * rim - 5, r, shadow,
                  rim, rim, w - 2 * rim, h - 2 * rim - 5, r, gi, rim)
-    # A soft sheen over the top third.
-    body += ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#FFFFFF" fill-opacity="0.08"/>') % (
-        rim + 8, rim + 6, w - 2 * rim - 16, h * 0.3, r - 6)
     return gdef, body
 
 
@@ -52,11 +49,9 @@ def draw_prompt(game):
     body += g_plus(49, 14, 8)
     svg(folder + "/live_big@2x.svg", 64, 58, body, defs=gldef)
 
-    # The button, 230 x 58: a green pill with a play mark; the prompt writes its label.
+    # The button, 230 x 58: a green pill; the prompt writes its label.
     for st in ("normal", "pressed"):
         defs, body, cy = pill(230, 58, GREEN, st != "normal")
-        body += ('<path d="M196 %g l14 %g l-14 %g z" fill="#FFFFFF" fill-opacity="0.85" stroke="#FFFFFF" '
-                 'stroke-width="3" stroke-linejoin="round"/>') % (cy - 9, 9, 9)
         svg(folder + "/btn_end_%s@2x.svg" % st, 230, 58, body, defs=defs)
 
     # The countdown sheet: a ring that empties once a second round the big 3, 2 and 1.
@@ -112,9 +107,9 @@ def draw_final_card(game):
     g = GAMES[game]
     folder = game + "/overlay/4_game_over_share_and_buy"
     gdef, body = card(296, 440, shade(g["menu"], 0.1), shade(g["bg"], -0.2), r=26)
-    # A light band for the title.
-    body += '<rect x="16" y="22" width="264" height="62" rx="18" fill="#FFFFFF" fill-opacity="0.92"/>'
-    body += confetti(296, 440, 16, len(game) * 13, [GOLD, WHITE, g["accent"]], op=0.2, area=(16, 96, 264, 320))
+    # A light band for the title (two lines).
+    body += '<rect x="16" y="20" width="264" height="84" rx="18" fill="#FFFFFF" fill-opacity="0.94"/>'
+    body += confetti(296, 440, 16, len(game) * 13, [GOLD, WHITE, g["accent"]], op=0.2, area=(16, 116, 264, 300))
     svg(folder + "/paused_base@2x.svg", 296, 440, body, defs=gdef)
     for st in ("normal", "pressed"):
         fill = ('<rect x="3" y="3" width="224" height="44" rx="22" fill="#FFFFFF" fill-opacity="0.28"/>'
