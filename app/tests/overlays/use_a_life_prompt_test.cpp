@@ -200,6 +200,17 @@ TEST_F(UseALifePromptTest, FlagLeftFromAnEarlierRequestDoesNotEndTheWait) {
 }
 
 TEST_F(UseALifePromptTest, ClosedPromptsCountdownAndWaitRunNoMore) {
+    // Replaced while counting: its countdown's end never comes.
+    play(GameKind::blipdash);
+    ASSERT_TRUE(loseTo(scene_id::useALife));
+    scenes().openOverlay(scene_id::finalGameOver, engine::SceneOptions{});
+    run(5000);
+    EXPECT_EQ(overlay(), scene_id::finalGameOver);
+    EXPECT_FALSE(scenes().isLoaded(scene_id::secondChance));
+
+    // Replaced while waiting: its reply ends no wait.
+    fresh();
+    state().lives = 2;
     play(GameKind::blipdash);
     ASSERT_TRUE(loseTo(scene_id::useALife));
     ASSERT_TRUE(press());
