@@ -3,11 +3,20 @@
 
 #include "app/core/action_params.hpp"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace plinkora {
 
-std::string scoreText(double score) { return wireNumber(score); }
+std::string scoreText(double score) {
+    if (!std::isfinite(score) || std::floor(score) == score) return wireNumber(score);
+    // Fourteen significant digits, as the HUD shows it: a score halved again and again never
+    // reads longer on the wire than on screen.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.14g", score);
+    return buf;
+}
 
 std::string thousands(double score) {
     const std::string text = scoreText(score);

@@ -7,8 +7,8 @@
 
 namespace plinkora {
 
-// A whole number without a decimal point ("1000", "-25", "0"); a fraction in the shortest
-// form that reads back as the same number ("12.5", "0.1").
+// A whole number without a decimal point ("1000", "-25", "0"); a fraction in at most 14
+// significant digits, without trailing zeros ("12.5", "0.1", "7.5", "3.75").
 std::string scoreText(double score);
 
 // scoreText with "," between groups of three digits of the whole part, counted from the

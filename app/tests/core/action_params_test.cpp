@@ -248,7 +248,8 @@ TEST_F(ActionParamsTest, ScoreValueAndDigestShareOneDecimalText) {
         double score;
         const char* text;
     };
-    for (const Case c : {Case{250, "250"}, Case{0, "0"}, Case{1234567, "1234567"}}) {
+    for (const Case c : {Case{250, "250"}, Case{0, "0"}, Case{1234567, "1234567"}, Case{7.5, "7.5"}, Case{3.75, "3.75"},
+                         Case{3 + 1.0 / 1048576, "3.0000009536743"}}) {
         state_.userData.score = c.score;
         const ParamList l = build("SEND_SCORE");
         EXPECT_EQ(value(l, "value"), c.text);

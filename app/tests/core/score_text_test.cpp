@@ -27,6 +27,13 @@ TEST(ScoreText, WholeNumbersFractionsAndNegativesReadAsTheBackendReceivesThem) {
         {0.1, "0.1", "0.1"},
         {1234.5, "1234.5", "1,234.5"},
         {-9876.25, "-9876.25", "-9,876.25"},
+        // Blipdash's halves, however often taken.
+        {7.5, "7.5", "7.5"},
+        {3.75, "3.75", "3.75"},
+        {1.875, "1.875", "1.875"},
+        {4321.5 / 4, "1080.375", "1,080.375"},
+        {3 + 1.0 / 1048576, "3.0000009536743", "3.0000009536743"},
+        {1.0 / 3, "0.33333333333333", "0.33333333333333"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scoreText(c.score), c.text) << c.score;
