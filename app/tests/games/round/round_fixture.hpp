@@ -36,6 +36,13 @@ class RoundFixture : public AppFixture {
                 app.scenes().registerScene(scene_id::munchoraRound,
                                            [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::munchora); });
             }
+            // The frame's own tests play blipdash and practice as placeholders too.
+            if (placeholderBlipdash_) {
+                App* a = &app;
+                for (GameKind g : {GameKind::blipdash, GameKind::practice})
+                    app.scenes().registerScene(roundRules(g).sceneId,
+                                               [a, g] { return std::make_unique<PlaceholderRound>(*a, g); });
+            }
             // The loader the overlays and the practice round leave for, so they land somewhere.
             app.scenes().registerScene(scene_id::loading, [] { return std::make_unique<engine::Scene>(); });
         };
@@ -43,6 +50,7 @@ class RoundFixture : public AppFixture {
     void SetUp() override { fresh(); }
 
     bool placeholderMunchora_ = true; // false: the real munchora round
+    bool placeholderBlipdash_ = true; // false: the real blipdash and practice rounds
 
     // A fresh App over an empty documents folder.
     void fresh() {

@@ -59,9 +59,14 @@ TEST_F(LoginTest, PracticeEntersThePracticeRoundInPracticeMode) {
     EXPECT_EQ(s.campaignID, "77");
     EXPECT_EQ(app.scenes().currentScene()->params(),
               (nlohmann::json{{"isConnected", false}, {"someKey", "Conectado"}, {"mode", false}}));
-    // The stand-in round leads back to the startup loader, as the practice end overlay will.
+    // A lifted finger loses the round; its end overlay leads back to the startup loader.
+    run(600);
+    app.engine().injectTouch(engine::TouchPhase::began, 160, 300);
+    app.engine().injectTouch(engine::TouchPhase::ended, 160, 300);
+    run(1200);
+    EXPECT_EQ(app.scenes().overlayId(), "script/overlay/game_over_tap");
     answerProbe();
-    ASSERT_TRUE(tapNamed(app.engine(), "placeholder_exit"));
+    ASSERT_TRUE(tapNamed(app.engine(), "exit"));
     EXPECT_TRUE(runUntilScene("script/scene/login")); // still no account
     EXPECT_TRUE(s.isDebug);
 }
