@@ -31,6 +31,9 @@ struct BodyOptions {
     // True: the game moves the object and the body follows it every step (it never
     // sleeps). False: the simulation moves the body and the object follows, angle included.
     bool placedByGame = false;
+    // With a simulated body: the object takes its body's place but keeps its own angle, so a
+    // face on a rolling ball stays upright (and an upright picture is the cheap one to draw).
+    bool keepsUpright = false;
 
     static BodyOptions circle(float r, BodyType t = BodyType::dynamicBody) {
         BodyOptions o;

@@ -53,6 +53,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         const DisplayObject* key = nullptr;
         std::uint32_t gen = 0;
         bool placed = false;
+        bool upright = false;
         BodyType type = BodyType::dynamicBody;
         // The object's place as the world last wrote or read it: a difference means the
         // game moved a simulated object, and its body is moved there.
@@ -189,7 +190,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             if (!o) continue;
             const b2Vec2& p = s.body->GetPosition();
             o->setPosition(p.x * kScale, p.y * kScale);
-            o->setRotation(s.body->GetAngle() / kRadPerDeg);
+            if (!s.upright) o->setRotation(s.body->GetAngle() / kRadPerDeg);
             s.lastX = o->x();
             s.lastY = o->y();
             s.lastRot = o->rotation();
@@ -316,6 +317,7 @@ bool PhysicsWorld::addBody(const std::shared_ptr<DisplayObject>& object, const B
     s.object = object;
     s.key = object.get();
     s.placed = o.placedByGame;
+    s.upright = o.keepsUpright && !o.placedByGame;
     s.type = o.type;
     s.lastX = object->x();
     s.lastY = object->y();

@@ -344,6 +344,26 @@ TEST_F(World, SimulatedBodiesMoveTheirObjectsAngleIncluded) {
     EXPECT_GT(crate->y(), 0.0f);
 }
 
+TEST_F(World, AnUprightObjectRollsLikeAnyOtherButKeepsItsAngle) {
+    world.setGravity(0, 9.8f);
+    std::shared_ptr<Dot> ramps[2], balls[2];
+    for (int i = 0; i < 2; ++i) {
+        const float y = 200.0f + 400.0f * static_cast<float>(i);
+        ramps[i] = dot("ramp" + std::to_string(i), 160, y);
+        ramps[i]->setRotation(20);
+        ASSERT_TRUE(world.addBody(ramps[i], BodyOptions::rectangle(300, 10, BodyType::staticBody)));
+        balls[i] = dot("ball" + std::to_string(i), 100, y - 40);
+        BodyOptions b = BodyOptions::circle(10);
+        b.keepsUpright = i == 1;
+        ASSERT_TRUE(world.addBody(balls[i], b));
+    }
+    steps(45);
+    EXPECT_GT(balls[0]->rotation(), 30.0f);
+    EXPECT_EQ(balls[1]->rotation(), 0.0f);
+    EXPECT_NEAR(balls[1]->x(), balls[0]->x(), 0.01f); // the same roll
+    EXPECT_NEAR(balls[1]->y() - 400.0f, balls[0]->y(), 0.01f);
+}
+
 TEST_F(World, MovingASimulatedObjectMovesItsBody) {
     world.setGravity(0, 0);
     auto ball = dot("ball", 100, 100);
