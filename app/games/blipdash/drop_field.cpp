@@ -204,6 +204,8 @@ engine::DisplayPtr DropField::spawn(DropKind kind, float x, float y, int look) {
     o.bounce = kFallBounce;
     o.categoryBits = kDropCategory;
     o.maskBits = kDropMask;
+    // The faces stay readable as the dots roll and pile up.
+    o.keepsUpright = true;
     world_.addBody(object, o);
 
     (enemy ? enemies_ : dots_)[id] = Drop{kind, id, false, false, object};

@@ -360,6 +360,7 @@ TEST_F(DropFieldTest, FallTimesAtNormalAndFlashGravity) {
             lastT = t;
         }
         ASSERT_TRUE(line && floor);
+        EXPECT_EQ(dot->rotation(), 0); // its face stays upright as it lands
         EXPECT_NEAR(*line, c.line, 0.1);
         EXPECT_NEAR(*floor, c.floor, 0.1);
     }
