@@ -46,7 +46,7 @@ constexpr float kDotsX = 0.3f, kEnemiesX = 0.5f, kScoreX = 0.8f;
 // Game values, their spellings are data.
 constexpr const char* kCashInKey = "time_enemies_destroy";
 
-// tutorial and effects, brand dot only in a power, brand power-ups, brand notice colour,
+// backdrop effects, brand dot only in a power, brand power-ups, brand notice colour,
 // the instruction shadow, the end overlay, continues
 const Variant kBlipdash{true, false, true, true, {17.25f, 0.7f, 0, 0}, nullptr, true};
 const Variant kPractice{false, true, false, false, {17, 1, 0.01f, 0.008f}, scene_id::practiceEnd, false};
@@ -110,7 +110,7 @@ void BlipdashRound::onCreate() {
 }
 
 void BlipdashRound::buildBackground() {
-    if (variant_.tutorialAndEffects) {
+    if (variant_.backdropEffects) {
         RoundScene::buildBackground();
         return;
     }
@@ -204,7 +204,7 @@ bool BlipdashRound::onTouch(const engine::TouchEvent& ev) {
             field_->startTimers();
             instructions_->remove();
         }
-        if (variant_.tutorialAndEffects) background().start();
+        if (variant_.backdropEffects) background().start();
         touchedOnce_ = true;
         dragging_ = true;
         touchId_ = ev.id;
@@ -299,14 +299,6 @@ void BlipdashRound::codeGame() {
     placePlayer();
     touchesOn_ = true;
     field_->collisionsOn(player_, [this] { endGame(); });
-}
-
-void BlipdashRound::rebootScene() {
-    if (!variant_.continues) {
-        engine::logLine(id() + ": the practice round is never restarted");
-        return;
-    }
-    RoundScene::rebootScene();
 }
 
 void BlipdashRound::onDestroy() {

@@ -22,13 +22,13 @@ inline constexpr float kStartX = 0.5f, kStartY = 0.9f; // of W and of H
 
 // What the practice round does otherwise than the blipdash round.
 struct Variant {
-    bool tutorialAndEffects;       // the tutorial gate and the campaign's backdrop effects
+    bool backdropEffects;          // the campaign's backdrop and its effects (the gate is the frame's)
     bool brandPlusOnlyDuringPower; // the campaign's blue dot only while a shield or flash runs
     bool brandPowerUps;            // the campaign's power-ups, by their brand image flags
     bool brandNoticeColour;        // the notice in the campaign's "UIThirdColor"
     InstructionShadow shadow;      // the instruction text's shadow
     const char* endOverlay;        // null: the game-over chooser
-    bool continues;                // codeGame and rebootScene
+    bool continues;                // codeGame (the frame never restarts the practice round)
 };
 const Variant& variantOf(GameKind kind); // blipdash or practice
 
@@ -48,7 +48,6 @@ class BlipdashRound : public RoundScene {
     explicit BlipdashRound(App& app, GameKind kind = GameKind::blipdash);
 
     void codeGame() override;
-    void rebootScene() override;
     // Ends the round: the finger was lifted, or an enemy touched the player without a shield.
     void endGame();
 
