@@ -110,6 +110,7 @@ void BlipdashRound::onCreate() {
 }
 
 void BlipdashRound::buildBackground() {
+    look_ = blipdashLook(app(), game(), brandFlags_);
     if (variant_.backdropEffects) {
         RoundScene::buildBackground();
         return;
@@ -117,7 +118,7 @@ void BlipdashRound::buildBackground() {
     // The practice round: the campaign's picture alone, without its effect.
     engine::Engine& e = app().engine();
     const float W = e.viewWidth(), H = e.viewHeight();
-    const Picture p = blipdashLook(app(), game(), brandFlags_).background;
+    const Picture& p = look_.background;
     if (auto bg = e.addImage(&view(), p.name, W, H, p.base)) {
         bg->setPosition(W / 2, H / 2);
         bg->setName("round_background");
@@ -128,7 +129,6 @@ void BlipdashRound::buildRound() {
     engine::Engine& e = app().engine();
     const SharedState& s = app().state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    look_ = blipdashLook(app(), game(), brandFlags_);
 
     // The background takes the touches: one area over the whole content, beneath the rest.
     auto area = engine::addRect(&view(), W / 2, H / 2, W, H);
