@@ -3,6 +3,7 @@
 // campaign document, its pictures and the probe, accepts analytics, push and Graph calls,
 // logs every request as a JSON line, and takes one-shot answer modes on /__control/.
 #include "backend_store.hpp"
+#include "connections.hpp"
 #include "oauth_verifier.hpp"
 #include "score_audit.hpp"
 #include "twitter_routes.hpp"
@@ -104,6 +105,7 @@ class Server {
             std::cerr << "devbackend: cannot listen on 127.0.0.1:" << opt_.port << "\n";
             return 1;
         }
+        connections_.afterBind();
         base_ = "http://127.0.0.1:" + std::to_string(port);
         std::cout << "devbackend listening on 127.0.0.1:" << port << std::endl;
         return http_.listen_after_bind() ? 0 : 1;
@@ -425,6 +427,7 @@ class Server {
 
     Options opt_;
     httplib::Server http_;
+    ConnectionSetup connections_{http_};
     std::mutex mu_;
     std::condition_variable cv_;
     bool stopping_ = false;

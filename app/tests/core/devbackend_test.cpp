@@ -308,6 +308,30 @@ TEST_F(DevbackendTest, AcceptsAndLogsAnalyticsPushAndGraph) {
     EXPECT_EQ(log[1]["json"]["request"]["hwid"], "dev-42");
 }
 
+// A campaign's pictures start one transfer each, and curl keeps every connection alive
+// afterwards. The backend's keep-alive is 5 s, so a connection that had to wait for a
+// worker, or whose handshake was dropped from a short listen queue, ends seconds late.
+TEST_F(DevbackendTest, ABurstOfKeptAliveConnectionsIsServedWithoutWaitingOnAnother) {
+    constexpr int kTransfers = 80;
+    int ended = 0, ok = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTransfers; ++i) {
+        engine::HttpRequest r = plain("GET", "/images/app_cover.png?n=" + std::to_string(i));
+        r.limits.totalTimeoutMs = 20000;
+        http_.request(std::move(r), scope_, [&](const engine::HttpResponse& got) {
+            ++ended;
+            ok += got.status == 200 ? 1 : 0;
+        });
+    }
+    while (ended < kTransfers && std::chrono::steady_clock::now() - start < std::chrono::seconds(25)) {
+        http_.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(ok, kTransfers);
+    EXPECT_LT(took.count(), 4000) << "the burst waited on the backend for " << took.count() << " ms";
+}
+
 TEST_F(DevbackendTest, TheApiClientReachesEveryOutcomeAgainstTheRealBackend) {
     files_.saveData(R"({"first_name":"Ana","last_name":"López","email":"ana.lopez@example.com",)"
                     R"("id":"10150000000000001"})",
