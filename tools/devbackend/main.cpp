@@ -299,8 +299,8 @@ class Server {
     }
 
     void signedAction(const std::string& action, const httplib::Request& q, httplib::Response& r) {
-        const Verdict v =
-            verifyRequest("POST", requestUrl(q), q.get_header_value("Authorization"), q.body, opt_.credentials);
+        const Verdict v = verifyRequest("POST", requestUrl(q), q.get_header_value("Authorization"), q.body,
+                                        opt_.credentials, nowSeconds());
         const FormPairs form = parseForm(q.body);
         json entry = {{"method", q.method},
                       {"path", q.path},

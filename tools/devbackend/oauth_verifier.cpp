@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 
 namespace devbackend {
@@ -123,8 +124,15 @@ std::optional<std::string> lastValue(const FormPairs& pairs, std::string_view ke
     return std::nullopt;
 }
 
+bool timestampInWindow(std::string_view stamp, std::int64_t now) {
+    std::int64_t t = 0;
+    const auto [end, ec] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), t);
+    if (stamp.empty() || ec != std::errc() || end != stamp.data() + stamp.size()) return false;
+    return t >= now - kTimestampWindowSeconds && t <= now + kTimestampWindowSeconds;
+}
+
 Verdict verifyRequest(std::string_view method, std::string_view url, std::string_view authorization,
-                      std::string_view body, const Credentials& credentials) {
+                      std::string_view body, const Credentials& credentials, std::int64_t now) {
     const auto header = parseHeader(authorization);
     if (!header) return {false, "no OAuth header"};
     const auto get = [&](const char* k) -> std::optional<std::string> {
@@ -138,6 +146,7 @@ Verdict verifyRequest(std::string_view method, std::string_view url, std::string
     if (*get("oauth_signature_method") != "HMAC-SHA1") return {false, "unsupported signature method"};
     if (*get("oauth_consumer_key") != credentials.consumerKey) return {false, "unknown consumer key"};
     if (*get("oauth_token") != credentials.token) return {false, "unknown token"};
+    if (!timestampInWindow(*get("oauth_timestamp"), now)) return {false, "timestamp out of range"};
 
     std::map<std::string, std::string> table;
     for (const auto& [k, v] : *header)

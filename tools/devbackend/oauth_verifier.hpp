@@ -2,6 +2,7 @@
 // (form-decoded body, CR LF read back as LF, last duplicate key wins, the address as requested).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,17 @@ struct Verdict {
     std::string reason; // why it failed ("" when ok); never holds a secret
 };
 
+// How far a request's oauth_timestamp may be from the backend's own clock, either way: the
+// usual five minutes of OAuth servers.
+inline constexpr std::int64_t kTimestampWindowSeconds = 300;
+
+// Whether `stamp` is decimal Unix seconds within the window around `now`.
+bool timestampInWindow(std::string_view stamp, std::int64_t now);
+
 // Checks the Authorization header of a POST to `url` (scheme, host, port and path as the
-// client addressed it) against the body and the credentials.
+// client addressed it) against the body and the credentials, and its timestamp against `now`.
 Verdict verifyRequest(std::string_view method, std::string_view url, std::string_view authorization,
-                      std::string_view body, const Credentials& credentials);
+                      std::string_view body, const Credentials& credentials, std::int64_t now);
 
 // RFC 3986 encoding, for the verifiers and tests of the backend.
 std::string rfc3986(std::string_view text);

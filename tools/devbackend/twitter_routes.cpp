@@ -25,7 +25,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::int64_t kClockSkewSeconds = 900;
 constexpr const char* kScreenName = "plinkora_dev";
 
 // Base64 with line breaks allowed; nothing for malformed text.
@@ -196,11 +195,7 @@ TwitterCheck verifyTwitterRequest(std::string_view method, std::string_view url,
     if (check.oauth["oauth_signature_method"] != "HMAC-SHA1") return refuse("unsupported signature method");
     if (check.oauth.count("oauth_version") && check.oauth["oauth_version"] != "1.0")
         return refuse("unsupported oauth_version");
-    char* end = nullptr;
-    const std::string& ts = check.oauth["oauth_timestamp"];
-    const long long stamp = std::strtoll(ts.c_str(), &end, 10);
-    if (ts.empty() || *end != '\0' || stamp < now - kClockSkewSeconds || stamp > now + kClockSkewSeconds)
-        return refuse("timestamp out of range");
+    if (!timestampInWindow(check.oauth["oauth_timestamp"], now)) return refuse("timestamp out of range");
 
     std::string secret;
     if (const auto token = check.oauth.find("oauth_token"); token != check.oauth.end()) {

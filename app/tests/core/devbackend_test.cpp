@@ -70,9 +70,9 @@ class DevbackendTest : public ::testing::Test {
         r.body = std::move(body);
         return r;
     }
-    engine::HttpRequest signedFor(const std::string& path, const ParamList& params) {
+    engine::HttpRequest signedFor(const std::string& path, const ParamList& params, std::int64_t clockOffset = 0) {
         static NonceMaker nonces("kqzwyt");
-        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        const auto now = static_cast<std::int64_t>(std::time(nullptr)) + clockOffset;
         return makeRequest(base_ + path, params, signing_, "POST", nonces.next(now), getTimestamp(now));
     }
     void nextMode(const std::string& action, const std::string& mode) {
@@ -226,6 +226,24 @@ TEST_F(DevbackendTest, TamperedOrMisaddressedRequestsAreRefusedWith401PlainText)
     }
     for (const auto& line : logLines())
         EXPECT_EQ(line["signature"], "bad");
+}
+
+// A request signed by a clock minutes away from the backend's is refused, as OAuth servers
+// refuse one outside their five-minute window.
+TEST_F(DevbackendTest, TimestampsMoreThanFiveMinutesFromTheBackendClockAreRefused) {
+    const ParamList params{{"email", "ana.lopez@example.com"}, {"campaign_id", "101"}};
+    const struct {
+        std::int64_t offset;
+        long status;
+    } cases[] = {{-360, 401}, {-240, 200}, {0, 200}, {240, 200}, {360, 401}};
+    for (const auto& c : cases) {
+        const engine::HttpResponse r = send(signedFor("/user/get", params, c.offset));
+        EXPECT_EQ(r.status, c.status) << c.offset << " s: " << r.response;
+    }
+    const auto log = logLines();
+    ASSERT_EQ(log.size(), std::size(cases));
+    EXPECT_EQ(log.front()["reason"], "timestamp out of range");
+    EXPECT_EQ(log.back()["reason"], "timestamp out of range");
 }
 
 TEST_F(DevbackendTest, ControlModesAnswerTheNextRequestOfTheirActionOnce) {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -48,7 +49,15 @@ class TwitterBackendTest : public ::testing::Test {
         t.apiBase = base_ + "/twitter";
         engine::HttpLimits limits;
         limits.totalTimeoutMs = 5000;
-        twitter_ = std::make_unique<Twitter>(Twitter::Deps{http_, files_, popup_, t, limits, {}, {}, {}});
+        twitter_ = std::make_unique<Twitter>(
+            Twitter::Deps{http_,
+                          files_,
+                          popup_,
+                          t,
+                          limits,
+                          [this] { return static_cast<std::int64_t>(std::time(nullptr)) + clockOffset_; },
+                          {},
+                          {}});
         ASSERT_EQ(send(plain("POST", "/__control/reset")).status, 200);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -128,6 +137,7 @@ class TwitterBackendTest : public ::testing::Test {
     std::unique_ptr<Twitter> twitter_;
     std::vector<TwitterEvent> events_;
     std::size_t seen_ = 0;
+    std::int64_t clockOffset_ = 0; // how far the app's clock is from the real one
 };
 
 TEST_F(TwitterBackendTest, AuthorisesAndPostsWithAndWithoutAPicture) {
@@ -190,6 +200,36 @@ TEST_F(TwitterBackendTest, RequestsTheVerifierRefusesEndAsTheClientStates) {
     const auto refused = logFor("/twitter/oauth/request_token");
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0]["signature"], "bad");
+}
+
+// The service holds signed requests to five minutes either side of its own clock.
+TEST_F(TwitterBackendTest, AClockMoreThanFiveMinutesOffIsRefusedItsRequestToken) {
+    const struct {
+        std::int64_t offset;
+        bool accepted;
+    } cases[] = {{-360, false}, {-240, true}, {240, true}, {360, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        clockOffset_ = c.offset;
+        auto tw = client();
+        const std::size_t before = events_.size();
+        tw->authorise();
+        ASSERT_TRUE(pumpUntil([&] { return popup_.isOpen() || events_.size() > before; }));
+        EXPECT_EQ(popup_.isOpen(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(events_.back().phase, "failed");
+        }
+        popup_.close();
+        seen_ = events_.size();
+    }
+    const auto log = logFor("/twitter/oauth/request_token");
+    ASSERT_EQ(log.size(), std::size(cases));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i]["signature"], cases[i].accepted ? "ok" : "bad") << log[i].dump();
+        if (!cases[i].accepted) {
+            EXPECT_EQ(log[i]["reason"], "timestamp out of range");
+        }
+    }
 }
 
 } // namespace
