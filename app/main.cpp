@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     cfg.documentsDir = opt.documents.value_or(defaultDocuments());
     if (opt.seed) cfg.seed = *opt.seed;
     cfg.windowTitle = "Plinkora";
+    // Requests carry the real time, and headless app time never outruns a reply.
+    cfg.wireTimeFromSystem = true;
+    cfg.paceToRealTime = opt.headless;
     app.platform = opt.platform;
     app.launchNotification = opt.launchNotification;
     app.launchUrl = opt.openUrl;

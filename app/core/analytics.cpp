@@ -69,7 +69,7 @@ MixpanelClient::MixpanelClient(Deps deps) : d_(std::move(deps)) {
     if (!d_.randomFraction) d_.randomFraction = [] { return engine::crypto::randomUnit(); };
 }
 
-std::int64_t MixpanelClient::unixNow() const { return static_cast<std::int64_t>(std::floor(d_.clock.wallSeconds())); }
+std::int64_t MixpanelClient::unixNow() const { return static_cast<std::int64_t>(std::floor(d_.clock.wireSeconds())); }
 
 std::optional<std::string> MixpanelClient::initialize(const std::string& token, std::optional<std::string> gameName,
                                                       std::optional<std::string> gameVersion) {
@@ -231,7 +231,7 @@ void Mixpanel::trackEvent(std::string_view name) {
 
 void Mixpanel::trackEvent(std::string_view name, json& properties) {
     if (!properties.is_object()) properties = json::object();
-    properties["date"] = analytics::localDateText(d_.clock.wallSeconds());
+    properties["date"] = analytics::localDateText(d_.clock.wireSeconds());
     if (d_.state.isDebug) return;
     d_.client.logEvent(name, properties);
 }

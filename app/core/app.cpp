@@ -96,7 +96,7 @@ App::App(Settings settings, AppOptions options)
                         system_->deviceId(),
                         platformName(),
                         std::move(hooks),
-                        [this] { return static_cast<std::int64_t>(engine_->clock().wallSeconds()); },
+                        [this] { return static_cast<std::int64_t>(engine_->clock().wireSeconds()); },
                         {}});
 
     engine::HttpLimits pictures = limits;
@@ -114,6 +114,8 @@ App::App(Settings settings, AppOptions options)
             downloader_->step();
         },
         scope_);
+    // Honest waits in the automation mode: app time keeps to real time while a reply is awaited.
+    engine_->addRealTimeWait([this] { return http_->inFlight() > 0 || tcpProbe_.pending() > 0; }, scope_);
     audio_->hookInto(*engine_, scope_);
 
     scenes_ = std::make_unique<engine::SceneManager>(*engine_);
@@ -174,7 +176,7 @@ void App::makeSocialServices(const engine::HttpLimits& limits) {
                       *webPopup_,
                       settings_.twitter,
                       limits,
-                      [this] { return static_cast<std::int64_t>(engine_->clock().wallSeconds()); },
+                      [this] { return static_cast<std::int64_t>(engine_->clock().wireSeconds()); },
                       {},
                       {}});
     storePurchases_ = std::make_unique<StorePurchases>(

@@ -3,6 +3,7 @@
 // authorisation returning to the settings' callback address (fake and desktop pop-up).
 #include "app/tests/support/app_fixture.hpp"
 
+#include "app/core/api_client.hpp"
 #include "app/core/file_store.hpp"
 #include "engine/tcp_probe.hpp"
 
@@ -187,6 +188,45 @@ TEST_F(AppServicesTest, TwitterAuthorisationReturnsToTheSettingsCallback) {
     EXPECT_EQ(requestsTo("/oauth/access_token").size(), 1u);
     EXPECT_EQ(phases, Ids{"authorised"});
     EXPECT_TRUE(app.files().openFile(file::twitter));
+}
+
+// The oauth_timestamp of a signed request's header or body.
+std::optional<std::int64_t> oauthTimestamp(const engine::RecordedRequest& r) {
+    const std::string text = r.header("Authorization").value_or("") + "&" + r.body;
+    for (const std::string key : {"oauth_timestamp=\"", "oauth_timestamp="}) {
+        if (const auto at = text.find(key); at != std::string::npos) return std::stoll(text.substr(at + key.size()));
+    }
+    return std::nullopt;
+}
+
+// A script may wait hours of app time in seconds; what goes to other machines still
+// carries the real time, while the game's own wall clock moves with the app's.
+TEST_F(AppServicesTest, SignedRequestsAndAnalyticsCarryTheRealTimeWhateverAppTimeHasPassed) {
+    wireTimeFromSystem_ = true;
+    App& app = makeApp();
+    app.mixpanel().init();
+    const double gameWallBefore = app.engine().clock().wallSeconds();
+    app.engine().clock().advance(3 * 3600 * 1000);
+    EXPECT_NEAR(app.engine().clock().wallSeconds() - gameWallBefore, 3 * 3600, 1);
+
+    app.api().requestPOST(api::GET_USER);
+    app.twitter().newClient("ck", "cs", [](const TwitterEvent&) {})->authorise();
+    app.mixpanel().trackEvent("Home Campaigns");
+    app.engine().runFrames(2);
+    const auto real = static_cast<std::int64_t>(std::time(nullptr));
+    for (const char* path : {"/user/get", "/oauth/request_token"}) {
+        SCOPED_TRACE(path);
+        const auto sent = requestsTo(path);
+        ASSERT_EQ(sent.size(), 1u);
+        const auto stamp = oauthTimestamp(sent[0]);
+        ASSERT_TRUE(stamp) << sent[0].body;
+        EXPECT_NEAR(static_cast<double>(*stamp), static_cast<double>(real), 5);
+    }
+    const auto tracks = requestsTo("/mixpanel/track/");
+    ASSERT_EQ(tracks.size(), 1u);
+    const auto event = testing::analyticsData(tracks[0].body);
+    ASSERT_TRUE(event);
+    EXPECT_NEAR((*event)["properties"]["time"].get<double>(), static_cast<double>(real), 5);
 }
 
 TEST_F(AppServicesTest, DesktopPopupCatchesTheSettingsCallbackOnLoopback) {

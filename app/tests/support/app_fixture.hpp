@@ -75,6 +75,7 @@ class AppFixture : public ::testing::Test {
         o.platform = std::move(platform);
         o.launchNotification = std::move(launchNotification);
         o.fakePlatform = fakePlatform_;
+        o.engine.wireTimeFromSystem = wireTimeFromSystem_;
         transport_ = nullptr;
         if (!realNetwork_) {
             auto transport = std::make_unique<engine::ScriptedTransport>();
@@ -100,8 +101,9 @@ class AppFixture : public ::testing::Test {
     TempFolder root_{"plk-app"};
     std::filesystem::path resources_ = root_ / "res";
     int screenW_ = 640, screenH_ = 1136;
-    bool realNetwork_ = false; // curl instead of the scripted transport
-    bool fakePlatform_ = true; // false: the desktop sandboxes of the platform services
+    bool realNetwork_ = false;        // curl instead of the scripted transport
+    bool fakePlatform_ = true;        // false: the desktop sandboxes of the platform services
+    bool wireTimeFromSystem_ = false; // true: what goes on the wire carries the real time, as the program's runs do
     std::function<void(Settings&)> tweakSettings_;
     std::function<void(App&)> onMade_; // runs on every App built
     std::unique_ptr<App> app_;

@@ -36,6 +36,12 @@ struct EngineConfig {
     // App font name -> font file (absolute, or relative to the resource folder). Added to
     // the built-in map and to "fonts/fontmap.json" of the resource folder, winning over both.
     std::map<std::string, std::string> fonts;
+    // Headless frames run as fast as they can. With this set, a frame waits for real time
+    // while a real-time wait (addRealTimeWait) holds, so app time never outruns a reply from
+    // the outside world and a time-out means what it says. The automation mode sets it.
+    bool paceToRealTime = false;
+    // The clock's wire reading follows the system's clock (see Clock). The program sets it.
+    bool wireTimeFromSystem = false;
 };
 
 // Order of the work in one frame.
@@ -118,6 +124,13 @@ class Engine {
     ListenerId addFrameHook(FramePhase phase, std::function<void()> fn, Scope& owner);
     void removeFrameHook(ListenerId id);
 
+    // ---- Real time (headless) ----
+    // While any of these says the app waits on the outside world (a transfer or a probe in
+    // flight), and the config asks for it, headless frames keep to real time. The owner's
+    // end removes it.
+    ListenerId addRealTimeWait(std::function<bool()> waiting, Scope& owner);
+    void removeRealTimeWait(ListenerId id);
+
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
     // The owner's end removes it.
@@ -179,6 +192,8 @@ class Engine {
     DisplayObject* hitIn(DisplayObject* root, float x, float y, bool& covered);
     void runPhase(FramePhase p);
     void ensureTopLayer();
+    void keepToRealTime(std::int64_t frameAt);
+    bool waitingOnOutside();
 
     EngineConfig config_;
     std::shared_ptr<Clock> clock_;
@@ -197,6 +212,12 @@ class Engine {
     std::map<std::uint64_t, Hook> hooks_; // id order = registration order
     std::map<std::uint64_t, std::function<void()>> frameListeners_;
     std::map<std::uint64_t, std::function<bool(const PlatformEvent&)>> platform_;
+    std::map<std::uint64_t, std::function<bool()>> realTimeWaits_;
+    struct PaceAnchor {
+        std::int64_t steadyNs = 0; // real time (steady clock) ...
+        std::int64_t appMs = 0;    // ... when app time was this
+    };
+    std::optional<PaceAnchor> pace_;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 

@@ -97,6 +97,8 @@ class Http {
     Transport& transport() { return *transport_; }
     // Requests started and not yet completed (offline failures included).
     std::size_t pending() const { return transport_->pending() + failQueue_.size() + due_.size(); }
+    // Of those, the ones the transport carries: a reply from elsewhere is awaited.
+    std::size_t inFlight() const { return transport_->pending(); }
 
   private:
     std::unique_ptr<Transport> transport_;

@@ -15,16 +15,22 @@ namespace engine {
 
 // ---- Clock ----
 
-Clock::Clock() {
+namespace {
+double systemSeconds() {
     using namespace std::chrono;
-    wallAtZero_ = duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count();
 }
+} // namespace
+
+Clock::Clock() : wallAtZero_(systemSeconds()) {}
 
 void Clock::advance(std::int64_t ms) {
     if (ms > 0) nowMs_ += ms;
 }
 
 double Clock::wallSeconds() const { return wallAtZero_ + wallShift_ + static_cast<double>(nowMs_) / 1000.0; }
+
+double Clock::wireSeconds() const { return wireFromSystem_ ? systemSeconds() + wallShift_ : wallSeconds(); }
 
 void Clock::setWall(double secondsSinceEpoch) {
     wallAtZero_ = secondsSinceEpoch - static_cast<double>(nowMs_) / 1000.0;

@@ -7,8 +7,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <thread>
 
 namespace engine {
 
@@ -93,6 +95,7 @@ Engine::Engine(EngineConfig config)
     }
     impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
     impl_->lastTicks = SDL_GetTicks64();
+    clock_->setWireFromSystem(config_.wireTimeFromSystem);
 }
 
 Engine::~Engine() {
@@ -304,6 +307,17 @@ ListenerId Engine::addPlatformListener(std::function<bool(const PlatformEvent&)>
 
 void Engine::removePlatformListener(ListenerId id) { platform_.erase(id.value); }
 
+ListenerId Engine::addRealTimeWait(std::function<bool()> waiting, Scope& owner) {
+    const ListenerId id{nextId_++};
+    realTimeWaits_[id.value] = std::move(waiting);
+    owner.onEnd([w = std::weak_ptr<bool>(alive_), this, id] {
+        if (!w.expired()) removeRealTimeWait(id);
+    });
+    return id;
+}
+
+void Engine::removeRealTimeWait(ListenerId id) { realTimeWaits_.erase(id.value); }
+
 bool Engine::injectPlatformEvent(const PlatformEvent& ev) {
     std::vector<std::uint64_t> ids;
     for (auto& kv : platform_)
@@ -440,12 +454,47 @@ void Engine::runPhase(FramePhase p) {
     }
 }
 
+namespace {
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+bool Engine::waitingOnOutside() {
+    if (!config_.paceToRealTime) return false;
+    std::vector<std::function<bool()>> waits;
+    for (const auto& kv : realTimeWaits_)
+        waits.push_back(kv.second);
+    bool waiting = false;
+    for (const auto& w : waits) {
+        guarded("real-time wait", [&] { waiting = w && w(); });
+        if (waiting) return true;
+    }
+    return false;
+}
+
+// While the app waits on the outside world, the frame due at app time `frameAt` does not
+// start before as much real time has passed since the wait began. Frames that fell behind
+// (a slow one) run at once, so app time trails real time and never leads it.
+void Engine::keepToRealTime(std::int64_t frameAt) {
+    if (!waitingOnOutside()) {
+        pace_.reset();
+        return;
+    }
+    if (!pace_) pace_ = PaceAnchor{steadyNs(), clock_->now()};
+    const std::int64_t dueNs = pace_->steadyNs + (frameAt - pace_->appMs) * 1'000'000;
+    const std::int64_t aheadNs = dueNs - steadyNs();
+    if (aheadNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(aheadNs));
+}
+
 void Engine::frame() {
     // Listeners added from here on first run next frame.
     const std::uint64_t lastListener = nextId_ - 1;
     frames_++;
     if (config_.headless) {
         auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
+        keepToRealTime(target);
         clock_->advance(target - clock_->now());
     } else {
         Uint64 t = SDL_GetTicks64();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ TEST(Clock, WallTimeShiftsAloneAndMonotonicNeverGoesBack) {
     EXPECT_EQ(c.now(), 1500);
     EXPECT_EQ(c.utcDate().day, 13);
     EXPECT_EQ(c.utcDate().month, 11);
+}
+
+TEST(Clock, TheWireReadingStaysRealWhileAppTimeRunsAhead) {
+    const auto real = [] { return static_cast<double>(std::time(nullptr)); };
+    Clock c;
+    EXPECT_DOUBLE_EQ(c.wireSeconds(), c.wallSeconds()); // tests: one deterministic reading
+    c.setWireFromSystem(true);
+    const double wallBefore = c.wallSeconds();
+    c.advance(10 * 60 * 1000); // a script's ten-minute wait, played in no time
+    EXPECT_NEAR(c.wallSeconds() - wallBefore, 600, 1e-6);
+    EXPECT_NEAR(c.wireSeconds(), real(), 2);
+    // A change of the device clock moves what goes on the wire too.
+    c.shiftWall(3600);
+    EXPECT_NEAR(c.wireSeconds(), real() + 3600, 2);
+    c.setWall(1'700'000'000.0); // the game's reading only
+    EXPECT_NEAR(c.wireSeconds(), real(), 2);
 }
 
 TEST(Log, MissingAssetIsReportedOncePerPath) {

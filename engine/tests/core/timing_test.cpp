@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +40,38 @@ TEST(FrameClock, FrameKHappensAtRoundedMilliseconds) {
     e.advance(50);
     EXPECT_EQ(e.clock().now(), 1067);
     EXPECT_EQ(e.frameCount(), 32);
+}
+
+// Honest waits: while the app waits on the outside world, a headless frame waits for real
+// time; otherwise the virtual clock races ahead. Bounds are one-sided, so a busy machine
+// cannot fail them.
+TEST(FrameClock, KeepsToRealTimeOnlyWhileAWaitOnTheOutsideHolds) {
+    using Steady = std::chrono::steady_clock;
+    const auto realMsOf = [](const std::function<void()>& run) {
+        const auto start = Steady::now();
+        run();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+    };
+    engine::Scope owner;
+    EngineConfig config = headless();
+    config.paceToRealTime = true;
+    Engine e(config);
+    bool inFlight = false;
+    e.addRealTimeWait([&] { return inFlight; }, owner);
+
+    EXPECT_LT(realMsOf([&] { e.advance(20000); }), 10000); // nothing in flight: as fast as it can
+    inFlight = true;
+    const std::int64_t appBefore = e.clock().now();
+    const auto paced = realMsOf([&] { e.advance(400); });
+    EXPECT_GE(paced + 1, e.clock().now() - appBefore); // app time did not outrun real time
+    // The wait ends with the reply: the clock races again at once.
+    inFlight = false;
+    EXPECT_LT(realMsOf([&] { e.advance(20000); }), 10000);
+
+    // Without the setting (the tests' engines) nothing is paced.
+    Engine unpaced(headless());
+    unpaced.addRealTimeWait([] { return true; }, owner);
+    EXPECT_LT(realMsOf([&] { unpaced.advance(20000); }), 10000);
 }
 
 TEST(FrameClock, PhasesRunInOrder) {
