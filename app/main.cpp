@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     // Requests carry the real time, and headless app time never outruns a reply.
     cfg.wireTimeFromSystem = true;
     cfg.paceToRealTime = opt.headless;
+    cfg.frameStats = opt.stats;
     app.platform = opt.platform;
     app.launchNotification = opt.launchNotification;
     app.launchUrl = opt.openUrl;

@@ -4,6 +4,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/display_object.hpp"
+#include "engine/frame_stats.hpp"
 #include "engine/group.hpp"
 #include "engine/image.hpp"
 #include "engine/listener_id.hpp"
@@ -42,6 +43,9 @@ struct EngineConfig {
     bool paceToRealTime = false;
     // The clock's wire reading follows the system's clock (see Clock). The program sets it.
     bool wireTimeFromSystem = false;
+    // Measures every frame and logs the figures every FrameStats::kWindow frames
+    // (`--stats`); headless frames are then drawn too, so the figures are a real frame's.
+    bool frameStats = false;
 };
 
 // Order of the work in one frame.
@@ -131,6 +135,10 @@ class Engine {
     ListenerId addRealTimeWait(std::function<bool()> waiting, Scope& owner);
     void removeRealTimeWait(ListenerId id);
 
+    // ---- Frame costs (config().frameStats) ----
+    // Null unless the config asks for them.
+    const FrameStats* frameStats() const { return stats_.get(); }
+
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
     // The owner's end removes it.
@@ -218,6 +226,7 @@ class Engine {
         std::int64_t appMs = 0;    // ... when app time was this
     };
     std::optional<PaceAnchor> pace_;
+    std::unique_ptr<FrameStats> stats_;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 

@@ -43,6 +43,8 @@ std::string launchUsage(std::string_view program) {
            "  --open-url URL             launch as if opened from URL\n"
            "  --launch-notification JSON launch as if opened from a notification\n"
            "  --offline                  start with the network off (as `net offline` before launch)\n"
+           "  --stats                    every 300 frames, log the median and worst frame cost (update and\n"
+           "                             render) and the resident memory; `dump` carries them too\n"
            "  --help                     show this text\n";
 }
 
@@ -119,9 +121,13 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (name == "--headless" || name == "--help" || name == "--offline") {
+        static const std::map<std::string, bool LaunchOptions::*> flags = {{"--headless", &LaunchOptions::headless},
+                                                                           {"--help", &LaunchOptions::help},
+                                                                           {"--offline", &LaunchOptions::offline},
+                                                                           {"--stats", &LaunchOptions::stats}};
+        if (auto flag = flags.find(name); flag != flags.end()) {
             if (value) return {std::nullopt, name + " takes no value"};
-            (name == "--headless" ? o.headless : name == "--help" ? o.help : o.offline) = true;
+            o.*(flag->second) = true;
             continue;
         }
         auto it = valued.find(name);

@@ -6,6 +6,7 @@
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,14 @@ nlohmann::json ScriptRunner::dump() const {
     j["scene"] = scenes_.currentSceneId();
     j["overlay"] = scenes_.overlayId();
     j["tree"] = automation::dumpNode(engine_.stage());
+    if (const FrameStats* stats = engine_.frameStats(); stats && !stats->empty()) {
+        const FrameCostSummary f = stats->summary();
+        const auto ms = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+        j["stats"] = {{"frames", {{"first", f.firstFrame}, {"last", f.lastFrame}}},
+                      {"updateMs", {{"median", ms(f.updateMedianMs)}, {"worst", ms(f.updateWorstMs)}}},
+                      {"renderMs", {{"median", ms(f.renderMedianMs)}, {"worst", ms(f.renderWorstMs)}}},
+                      {"residentBytes", f.residentBytes}};
+    }
     for (const auto& [key, fn] : dumpSections_) {
         try {
             j[key] = fn ? fn() : nlohmann::json();

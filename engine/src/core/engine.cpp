@@ -96,6 +96,7 @@ Engine::Engine(EngineConfig config)
     impl_->text = std::make_shared<detail::TextSystem>(config_.resourceDir, config_.fonts, pxPerUnit);
     impl_->lastTicks = SDL_GetTicks64();
     clock_->setWireFromSystem(config_.wireTimeFromSystem);
+    if (config_.frameStats) stats_ = std::make_unique<FrameStats>();
 }
 
 Engine::~Engine() {
@@ -459,6 +460,7 @@ std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+double msSince(std::int64_t startNs) { return static_cast<double>(steadyNs() - startNs) / 1e6; }
 } // namespace
 
 bool Engine::waitingOnOutside() {
@@ -501,6 +503,7 @@ void Engine::frame() {
         clock_->advance(static_cast<std::int64_t>(t - impl_->lastTicks));
         impl_->lastTicks = t;
     }
+    const std::int64_t updateStart = stats_ ? steadyNs() : 0;
     runPhase(FramePhase::network);
     if (impl_->backend) impl_->backend->pumpEvents(*this);
     followOutputScale(*impl_, kViewWidth, viewHeight()); // texts measured this frame see a resize
@@ -529,11 +532,17 @@ void Engine::frame() {
     }
     runPhase(FramePhase::frameListeners);
     runPhase(FramePhase::physics);
-    if (!config_.headless) {
-        render();
-        if (impl_->backend) impl_->backend->present();
-    }
+    const std::int64_t renderStart = stats_ ? steadyNs() : 0;
+    if (!config_.headless || stats_) render();
+    const double drawMs = stats_ ? msSince(renderStart) : 0;
+    // The wait for the display's refresh is no cost of the frame, so it is left out.
+    if (!config_.headless && impl_->backend) impl_->backend->present();
+    const std::int64_t hooksStart = stats_ ? steadyNs() : 0;
     runPhase(FramePhase::render);
+    if (stats_) {
+        const double updateMs = static_cast<double>(renderStart - updateStart) / 1e6;
+        if (stats_->add(frames_, updateMs, drawMs + msSince(hooksStart))) logLine(statsLine(stats_->summary()));
+    }
 }
 
 void Engine::runFrames(int n) {

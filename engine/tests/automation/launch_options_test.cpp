@@ -48,6 +48,8 @@ TEST(LaunchOptions, GoodLinesSetEveryOption) {
     ASSERT_TRUE(o.launchNotification);
     EXPECT_EQ((*o.launchNotification)["alert"], "hola");
     EXPECT_TRUE(o.offline);
+    EXPECT_FALSE(o.stats);
+    EXPECT_TRUE(parseLaunchOptions({"--headless", "--stats"}).options->stats);
 
     auto d = parseLaunchOptions({});
     ASSERT_TRUE(d.options);
@@ -55,6 +57,7 @@ TEST(LaunchOptions, GoodLinesSetEveryOption) {
     EXPECT_EQ(d.options->screenH, 1136);
     EXPECT_FALSE(d.options->headless);
     EXPECT_FALSE(d.options->offline);
+    EXPECT_FALSE(d.options->stats);
     EXPECT_TRUE(parseLaunchOptions({"--help", "--frobnicate=no"}).error.size() > 0); // unknown still refused
     EXPECT_TRUE(parseLaunchOptions({"--help"}).options->help);
 }
@@ -83,6 +86,7 @@ TEST(LaunchOptions, BadLinesGiveOneLineErrors) {
         {{"--launch-notification", "[1]"}, "bad --launch-notification (expected a JSON object)"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--offline=1"}, "--offline takes no value"},
+        {{"--stats=1"}, "--stats takes no value"},
         {{"--platform", ""}, "--platform needs a name"},
     };
     for (const auto& c : cases) {

@@ -335,4 +335,33 @@ TEST(ScriptRunner, InputAndAppCommandsReachListeners) {
                                               "openUrl plinkora://2", "began 160,520", "ended 160,520"}));
 }
 
+// With the frame readout on, a dump carries the figures the log prints.
+TEST(ScriptRunner, DumpCarriesTheFrameFiguresWhenTheyAreMeasured) {
+    QuietLog quiet;
+    engine::testing::TempFolder dir{"plk-automation-stats"};
+    EngineConfig config;
+    config.frameStats = true;
+    Engine engine{config};
+    SceneManager scenes{engine};
+    ScriptRunner runner(engine, scenes, ScriptOptions{dir, [](const std::string&) {}, 2000});
+    ASSERT_EQ(runner.runText("wait 1000\ndump d.json\n").failed, 0);
+    std::ifstream in(dir / "d.json");
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(dump.contains("stats")) << dump.dump();
+    const auto& s = dump["stats"];
+    EXPECT_EQ(s["frames"]["first"], 1);
+    EXPECT_EQ(s["frames"]["last"], engine.frameCount());
+    for (const char* part : {"updateMs", "renderMs"}) {
+        EXPECT_GE(s[part]["worst"].get<double>(), s[part]["median"].get<double>()) << part;
+        EXPECT_GT(s[part]["worst"].get<double>(), 0) << part;
+    }
+    EXPECT_GT(s["residentBytes"].get<std::int64_t>(), 0);
+
+    // Without it the dump has no such member.
+    Harness h;
+    ASSERT_EQ(h.runner.runText("wait 100\ndump e.json\n").failed, 0);
+    std::ifstream plain(h.dir / "e.json");
+    EXPECT_FALSE(nlohmann::json::parse(plain, nullptr, false).contains("stats"));
+}
+
 } // namespace
