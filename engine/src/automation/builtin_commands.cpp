@@ -111,6 +111,28 @@ std::string pointText(float x, float y) {
     return ss.str();
 }
 
+// What a refused tap would have touched instead: its kind and name (or text, or the
+// nearest named group holding it), and the overlay or layer it belongs to.
+std::string describeObject(Automation& au, const DisplayObject& o) {
+    std::string what = kindName(o.kind());
+    if (!o.name().empty()) {
+        what += " " + inQuotes(o.name());
+    } else if (!o.text().empty()) {
+        what += " " + inQuotes(o.text());
+    } else {
+        for (const DisplayObject* p = o.parent(); p; p = p->parent()) {
+            if (!p->name().empty()) {
+                what += " in " + inQuotes(p->name());
+                break;
+            }
+        }
+    }
+    SceneManager& sm = au.scenes();
+    if (sm.overlay() && inside(&o, sm.overlay()->viewPtr().get())) return what + " of the overlay " + sm.overlayId();
+    if (inside(&o, au.engine().topLayerPtr().get())) return what + " of the stage layer";
+    return what;
+}
+
 StepResult tapText(Automation& au, const std::string& text) {
     Engine& e = au.engine();
     if (au.scenes().effectRunning()) return StepResult::fail("input is blocked while a scene effect runs");
@@ -125,9 +147,19 @@ StepResult tapText(Automation& au, const std::string& text) {
         if (!inside(target, layer) && !inside(target, e.topLayerPtr().get()))
             return StepResult::fail(inQuotes(text) + " is covered by the modal overlay " + sm.overlayId());
     }
-    if (!e.hitTest(x, y))
-        return StepResult::fail(inQuotes(text) + " at " + pointText(x, y) + " has no touch listener beneath it");
-    return tapAt(au, x, y);
+    // The touch goes where a finger's would: to the topmost listening object under the point,
+    // then up its parents. It reaches the target when that object is the target or part of
+    // it, or, for a target that does not listen itself (a button's label), holds it.
+    DisplayObject* hit = e.hitTest(x, y);
+    if (!hit) return StepResult::fail(inQuotes(text) + " at " + pointText(x, y) + " has no touch listener beneath it");
+    if (inside(hit, target)) return tapAt(au, x, y);
+    if (inside(target, hit)) {
+        if (!target->hasTouchListeners()) return tapAt(au, x, y);
+        return StepResult::fail(inQuotes(text) + " does not cover its own centre " + pointText(x, y) +
+                                "; the touch would go to " + describeObject(au, *hit));
+    }
+    return StepResult::fail(inQuotes(text) + " at " + pointText(x, y) + " is covered by " + describeObject(au, *hit) +
+                            ", which would take the touch");
 }
 
 StepResult writeText(const std::filesystem::path& p, const std::string& text) {

@@ -246,6 +246,38 @@ TEST(ScriptRunner, ParseErrorsNameEveryBadLine) {
     EXPECT_EQ(h.engine.clock().now(), 0); // not even the good first line ran
 }
 
+// A tap touches where a finger would: a non-modal overlay whose listener lies over the
+// button takes the touch there, so the tap is refused and nothing is touched; a listener
+// above a button's own label is refused the same way, while the label itself taps its button.
+TEST(ScriptRunner, ATapIsRefusedWhereAnOverlaysListenerCoversTheTarget) {
+    Harness h;
+    int veilTouches = 0;
+    h.scenes.registerScene("test/veil", [&veilTouches] {
+        return std::make_unique<TestScene>([&veilTouches](TestScene& s) {
+            auto veil = addRect(&s.view(), 160, 300, 320, 80);
+            veil->setName("veil");
+            veil->setFill(0, 0, 0, 0.5f);
+            veil->addTouchListener([&veilTouches](const TouchEvent&) { return ++veilTouches, true; }, s.scope());
+            putButton(s, "close_button", "CERRAR", 450, [&s] { s.manager().closeOverlay(); });
+        });
+    });
+    h.scenes.openOverlay("test/veil", opts("", 0, false));
+    ScriptSummary s = h.runner.runText("tap JUGAR\ntap play_button\ntap secret_area\ntap CERRAR\ntap JUGAR\n");
+    std::vector<std::string> failures;
+    for (const auto& l : h.report)
+        if (l.rfind("line ", 0) == 0) failures.push_back(l);
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "line 1: tap JUGAR: \"JUGAR\" at (160, 300) is covered by rect \"veil\" of the overlay "
+                            "test/veil, which would take the touch",
+                            "line 2: tap play_button: \"play_button\" at (160, 300) is covered by rect \"veil\" of the "
+                            "overlay test/veil, which would take the touch"}));
+    EXPECT_EQ(s.passed, 3); // the corner area lies clear of the veil; CERRAR closes it; then JUGAR is free
+    EXPECT_EQ(veilTouches, 0);
+    EXPECT_EQ(h.secretTaps, 1);
+    h.engine.advance(1000);
+    EXPECT_EQ(h.scenes.currentSceneId(), "test/game");
+}
+
 // The dump node named `name` anywhere below `node`, or null.
 const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& name) {
     if (node.value("name", "") == name) return &node;
