@@ -1,5 +1,5 @@
-// Automation commands of the native UI: typing, submitting, answering alerts, waiting for
-// them and turning picker wheels.
+// Automation commands of the native UI: typing, emptying and submitting fields, answering
+// alerts, waiting for them and turning picker wheels.
 #include "engine/widgets/picker_wheel.hpp"
 #include "engine/widgets/system_ui.hpp"
 
@@ -58,6 +58,22 @@ void registerWidgetCommands(Automation& au, SystemUi& ui) {
             return StepResult::pass();
         },
         [](const CommandArgs& a) { return atLeast(a, 1); });
+
+    reg.registerCommand(
+        "clear", "clear",
+        [u](Automation&, const CommandArgs&) {
+            TextField* f = u->keyboardFocus();
+            if (!f) return StepResult::fail("no text field has the keyboard");
+            if (!f->composition().empty()) return StepResult::fail("the field is composing text");
+            // Select-all and delete: one "editing" event, none for a field already empty.
+            f->selectAll();
+            f->pressKey("delete");
+            return StepResult::pass();
+        },
+        [](const CommandArgs& a) -> std::optional<std::string> {
+            if (!a.empty()) return std::string("too many arguments");
+            return std::nullopt;
+        });
 
     reg.registerCommand(
         "submit", "submit",

@@ -189,6 +189,13 @@ void TextField::pressKey(const std::string& name) {
     if (text_ != old) fire("editing", old);
 }
 
+void TextField::selectAll() {
+    anchor_ = 0;
+    caret_ = text_.size();
+    lastChange_ = engine_.clock().now();
+    refresh();
+}
+
 void TextField::submit() { fire("submitted"); }
 
 void TextField::focusChanged(bool on) {

@@ -87,6 +87,30 @@ TEST_F(CommandsTest, TypeAndSubmitGoToTheFocusedField) {
     EXPECT_EQ(host->sections.at("systemUi")()["keyboardFocus"], f->name());
 }
 
+// A wrong code typed, emptied as select-all and delete would, and the right one typed.
+TEST_F(CommandsTest, ClearEmptiesTheFocusedFieldWithOneEditingEvent) {
+    EXPECT_EQ(host->run("clear"), "no text field has the keyboard");
+    std::vector<std::string> seen;
+    TextFieldOptions o;
+    o.isSecure = true;
+    o.listener = [&](const TextFieldEvent& ev) {
+        seen.push_back(ev.phase + " " + ev.text + "|" + ev.oldText + "|" + ev.newCharacters);
+    };
+    auto f = addTextField(*ui, &e->stage(), o, 160, 100);
+    ui->setKeyboardFocus(f);
+    EXPECT_EQ(host->run("clear"), ""); // nothing to delete: no event
+    EXPECT_EQ(host->run("type año1"), "");
+    f->pressKey("left"); // the caret away from the end: select-all still takes everything
+    seen.clear();
+    EXPECT_EQ(host->run("clear"), "");
+    EXPECT_EQ(f->getText(), "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"editing |año1|"}));
+    EXPECT_EQ(host->run("type ok"), "");
+    EXPECT_EQ(f->getText(), "ok");
+    EXPECT_EQ(f->caret(), 2u);
+    EXPECT_EQ(host->run("clear all"), "cannot parse: too many arguments");
+}
+
 TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
     engine::Scope owner;
     std::string pressed;

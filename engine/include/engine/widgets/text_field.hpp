@@ -76,6 +76,8 @@ class TextField : public Group {
     void setComposition(std::string text, int cursorBytes = -1);
     // "backspace", "delete", "left", "right", "home", "end", "enter" (submits).
     void pressKey(const std::string& name);
+    // Selects the whole text (the caret at its end), as a player's select-all; no event.
+    void selectAll();
     // Fires "submitted".
     void submit();
 
