@@ -317,6 +317,7 @@ void ApiClient::onLives(std::string_view action, const json& reply) {
     const std::optional<int> n = reply.is_number() ? countOf(reply.get<double>()) : std::nullopt;
     if (n) {
         s.lives = s.livesCampaign = *n;
+        if (plus) actual_lifes += replyLifes_;
         if (plus && buy == 1 && d_.ui.trackPurchase) d_.ui.trackPurchase("Life", 0.99);
     }
     if (plus) {

@@ -56,7 +56,6 @@ engine::HttpLimits ApiClient::limits() const {
 void ApiClient::insertKeysAndVals(std::string_view action) {
     const ActionSources sources{d_.state, d_.files, d_.settings, d_.deviceId, d_.platform, lifes};
     params_ = plinkora::insertKeysAndVals(action, sources).value_or(ParamList{});
-    if (action == api::PLUS_LIFE) actual_lifes = lifes;
 }
 
 std::uint64_t ApiClient::requestPOST(std::string_view action) {
@@ -74,7 +73,7 @@ std::uint64_t ApiClient::requestPOST(std::string_view action) {
     const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
     const std::int64_t now = d_.unixSeconds();
     engine::HttpRequest req = makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
-    return send(std::string(action), std::move(req));
+    return send(std::string(action), std::move(req), action == api::PLUS_LIFE ? lifes : 0);
 }
 
 void ApiClient::requestGET(std::string_view action) {
@@ -88,18 +87,20 @@ void ApiClient::requestGET(std::string_view action) {
     send(std::string(action), std::move(req));
 }
 
-std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request) {
+std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request, int lifesSent) {
     request.limits = limits();
     const std::uint64_t serial = ++lastSerial_;
     outcomes_[action].sent = serial;
     // The address and the action only: bodies and headers carry tokens and digests.
     engine::logLine("[API]-----> " + action + " " + request.method + " " + request.url);
-    d_.http.request(std::move(request), scope_, [this, action, serial](const engine::HttpResponse& r) {
+    d_.http.request(std::move(request), scope_, [this, action, serial, lifesSent](const engine::HttpResponse& r) {
         engine::logLine("[API]-----> " + action + " " +
                         (r.isError ? "transport failure" : "status " + std::to_string(r.status)));
         replying_ = serial;
+        replyLifes_ = lifesSent;
         getParamsOfJson(action, r);
         replying_ = 0;
+        replyLifes_ = 0;
     });
     return serial;
 }

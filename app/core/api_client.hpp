@@ -82,7 +82,7 @@ class ApiClient {
     std::uint64_t requestPOST(std::string_view action);
     // Fetches the campaign document (GET_CAMPAIGN), unsigned.
     void requestGET(std::string_view action);
-    // Rebuilds the current parameter list; PLUS_LIFE also takes `actual_lifes` from `lifes`.
+    // Rebuilds the current parameter list.
     void insertKeysAndVals(std::string_view action);
     // The answer dispatcher: handles one completion as the reply to `action`, the action its
     // request was sent for.
@@ -105,6 +105,8 @@ class ApiClient {
     std::optional<bool> isDoneLast;
     int buy = 0;
     int lifes = 0;
+    // The lives of every PLUS_LIFE whose reply granted them since the campaign home last
+    // counted them (each request's own `lifes`, so two packs bought in one visit both count).
     int actual_lifes = 0;
 
     // Set when LOGIN, SIGN, REGISTER, TAKE_LIFE or PLUS_LIFE ended without an outcome
@@ -129,7 +131,7 @@ class ApiClient {
     struct Outcome {
         std::uint64_t sent = 0, settled = 0, failed = 0; // request serials
     };
-    std::uint64_t send(std::string action, engine::HttpRequest request);
+    std::uint64_t send(std::string action, engine::HttpRequest request, int lifesSent = 0);
     // Records that the reply being handled (or the one `serial` names) settled or failed `action`.
     void markSettled(std::string_view action, std::uint64_t serial);
     void markFailed(std::string_view action, std::uint64_t serial);
@@ -160,6 +162,7 @@ class ApiClient {
     std::map<std::string, Outcome, std::less<>> outcomes_;
     std::uint64_t lastSerial_ = 0;
     std::uint64_t replying_ = 0; // the serial of the request whose reply is being handled
+    int replyLifes_ = 0;         // the `lifes` sent with the PLUS_LIFE whose reply is being read
     engine::Scope scope_;        // app-wide: a scene change does not drop a reply
 };
 

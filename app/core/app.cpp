@@ -102,6 +102,7 @@ App::App(Settings settings, AppOptions options)
     engine::HttpLimits pictures = limits;
     pictures.totalTimeoutMs = settings_.http.downloadTimeoutMs;
     downloader_ = std::make_unique<ImageDownloader>(*http_, files_.documents(), state_, pictures);
+    shareCooldown_ = std::make_unique<ShareCooldown>(engine_->timers(), state_, scope_);
 
     makeSocialServices(limits);
 

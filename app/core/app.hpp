@@ -10,6 +10,7 @@
 #include "app/core/image_downloader.hpp"
 #include "app/core/munchora_entry_points.hpp"
 #include "app/core/settings.hpp"
+#include "app/core/share_cooldown.hpp"
 #include "app/core/shared_state.hpp"
 #include "app/core/sounds.hpp"
 #include "app/core/store_purchases.hpp"
@@ -102,6 +103,8 @@ class App {
     Mixpanel& mixpanel() { return *mixpanel_; }
     ApiClient& api() { return *api_; }
     ImageDownloader& downloader() { return *downloader_; }
+    // The share cooldown, app-wide: it counts on whichever scene is shown.
+    ShareCooldown& shareCooldown() { return *shareCooldown_; }
     AppUi& ui() { return ui_; }
     // Alerts, the activity indicator, text-field focus, the system browser.
     engine::SystemUi& systemUi() { return *systemUi_; }
@@ -159,6 +162,7 @@ class App {
     AppUi ui_;
     std::unique_ptr<ApiClient> api_;
     std::unique_ptr<ImageDownloader> downloader_;
+    std::unique_ptr<ShareCooldown> shareCooldown_;
 
     std::unique_ptr<engine::PushService> push_;
     std::unique_ptr<engine::Facebook> facebook_;

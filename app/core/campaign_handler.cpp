@@ -20,6 +20,9 @@ bool applyCampaignDocument(SharedState& state, std::string_view body, const nloh
     if (!store) return campaignDocumentFailed(state);
 
     state.json = std::move(*store);
+    state.campaign.clear();
+    for (const CampaignRecord& r : state.json.campaign)
+        state.campaign.push_back(r.giftDoors);
     if (state.json.total_campaigns < 1) {
         // The last document that listed campaigns stays as `jsonSkin`.
         state.isImage = false;

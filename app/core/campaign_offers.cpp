@@ -6,8 +6,7 @@
 namespace plinkora {
 
 const CampaignRecord* currentRecord(const SharedState& s) {
-    if (!s.positionTable || *s.positionTable < 1 ||
-        static_cast<std::size_t>(*s.positionTable) > s.json.campaign.size())
+    if (!s.positionTable || *s.positionTable < 1 || static_cast<std::size_t>(*s.positionTable) > s.json.campaign.size())
         return nullptr;
     return &s.json.campaign[static_cast<std::size_t>(*s.positionTable) - 1];
 }

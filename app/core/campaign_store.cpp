@@ -227,6 +227,8 @@ void buildImageMaps(CampaignRecord& r, const json& c) {
     const json& tw = list(c, "Social_tw");
     for (std::size_t k = 0; k < tw.size(); ++k)
         put(own, "tw_image_" + std::to_string(k + 1) + sfx, url(tw[k], "share_img"));
+    // The brand door pictures, fetched with the campaign's own.
+    addGiftPictures(own, c, *r.id);
 }
 
 CampaignRecord readCampaign(const json& c, int pos) {
@@ -296,6 +298,7 @@ CampaignRecord readCampaign(const json& c, int pos) {
     r.segmentacion = {value(seg, "Age_fin"), value(seg, "Age_ini"), value(seg, "Gender"), value(seg, "Platform")};
     r.total_instructions = static_cast<int>(list(c, "Instrucciones").size());
     r.shareTime = 0;
+    r.giftDoors = readGiftRecord(c);
 
     buildImageMaps(r, c);
     return r;
@@ -469,6 +472,7 @@ nlohmann::json toJson(const CampaignRecord& r) {
     o["is_tw_shares"] = r.is_tw_shares;
     o["url_image_home"] = r.url_image_home;
     o["url_image"] = r.url_image;
+    if (r.giftDoors) o["giftDoors"] = toJson(*r.giftDoors);
 
     set(o, "highScore", r.highScore);
     set(o, "type", r.type);

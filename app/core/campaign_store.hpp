@@ -2,6 +2,8 @@
 // cover, sponsored campaigns with their image maps), and the parser that builds it.
 #pragma once
 
+#include "app/core/gift_record.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -88,8 +90,9 @@ struct CampaignRecord {
     std::vector<FacebookShareText> social_fb;
     std::vector<TwitterShareText> social_tw;
     bool is_fb_shares = false, is_tw_shares = false;
-    ImageMap url_image_home; // tile pictures, fetched for every campaign at start-up
-    ImageMap url_image;      // the campaign's own pictures, fetched when it is opened
+    ImageMap url_image_home;                  // tile pictures, fetched for every campaign at start-up
+    ImageMap url_image;                       // the campaign's own pictures, fetched when it is opened
+    std::optional<GiftDoorsRecord> giftDoors; // what the campaign's gift doors grant
 
     // Carried for no reader.
     OptValue highScore, type, game_id, isBrandeable, isInterna, budget, lvlUpVal, isAdsInternButton;

@@ -24,8 +24,7 @@ std::optional<std::string> pictureAddress(const json* v) {
 }
 
 // Keys of the pictures followed by the campaign id.
-constexpr std::array<const char*, 5> kDoorPictures{"door_back", "doors_img", "first_gift", "second_gift",
-                                                   "third_gift"};
+constexpr std::array<const char*, 5> kDoorPictures{"door_back", "doors_img", "first_gift", "second_gift", "third_gift"};
 // Keys of the video button's pictures, followed by the record's id.
 constexpr std::array<const char*, 2> kVideoPictures{"video_button", "video_button_press"};
 

@@ -29,10 +29,10 @@ bool ShareCooldown::startPerShare() {
 void ShareCooldown::begin(Kind kind) {
     timers_.cancel(timer_);
     kind_ = kind;
-    timer_ = timers_.schedule(kTickMs, [this] { checkNextShare(); }, 0, &appScope_);
+    timer_ = timers_.schedule(
+        kTickMs, [this] { checkNextShare(); }, appScope_, 0);
     state_.timerShare = timer_;
-    engine::logLine(std::string("share cooldown: ") + (kind == Kind::campaign ? "campaign" : "per share") +
-                    " start");
+    engine::logLine(std::string("share cooldown: ") + (kind == Kind::campaign ? "campaign" : "per share") + " start");
 }
 
 void ShareCooldown::checkNextShare() {

@@ -145,6 +145,15 @@ nlohmann::json SharedState::toJson() const {
     j["isFacebook"] = isFacebook;
     j["isDownloadImages"] = isDownloadImages;
     putOptional(j, "isNewImages", isNewImages);
+    j["isFinished"] = isFinished;
+    j["days"] = days;
+    j["hours"] = hours;
+    j["mins"] = mins;
+    j["secs"] = secs;
+    nlohmann::json gifts = nlohmann::json::array();
+    for (const auto& g : campaign)
+        gifts.push_back(g ? plinkora::toJson(*g) : nlohmann::json());
+    j["campaign"] = std::move(gifts);
 
     nlohmann::json rows = nlohmann::json::object();
     for (const auto& [position, row] : users)

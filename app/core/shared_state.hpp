@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/campaign_store.hpp"
+#include "app/core/gift_record.hpp"
 #include "app/core/styles.hpp"
 #include "engine/timers.hpp"
 
@@ -127,6 +128,15 @@ struct SharedState {
     bool isFacebook = false;
     bool isDownloadImages = false;
     std::optional<bool> isNewImages;
+    int isFinished = 0; // the campaign loader's phase: 2, 3, 4 or 6 while it loads, else 0
+
+    // The countdown parts of the last time left computed (list tiles, campaign home).
+    std::string days, hours, mins;
+    double secs = 0;
+
+    // Gift records by campaign place (counted from 1, as `positionTable`); a campaign
+    // without one has none. Laid with the campaign store from each campaign document.
+    std::vector<std::optional<GiftDoorsRecord>> campaign;
 
     // Leaderboard paging: rows by position.
     std::map<long long, LeaderboardRow> users;

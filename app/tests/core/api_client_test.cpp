@@ -705,24 +705,43 @@ TEST_F(ApiClientTest, VersionTooOldAlertDependsOnPlatform) {
     }
 }
 
-TEST_F(ApiClientTest, PlusLifeCopiesLivesAtSendAndTracksOnlyTheFirstPack) {
+TEST_F(ApiClientTest, PlusLifeCountsTheLivesOfEachGrantAndTracksOnlyTheFirstPack) {
     for (const int pack : {1, 2}) {
         shown_ = {};
         client_->lifes = 3;
         client_->buy = pack;
         const std::size_t i = sendAction(api::PLUS_LIFE);
-        EXPECT_EQ(client_->actual_lifes, 3);
+        EXPECT_EQ(client_->actual_lifes, 3 * (pack - 1)); // counted when the reply grants them
         answer(i, ScriptedReply::ok("8"));
         EXPECT_TRUE(client_->isPlus);
         EXPECT_EQ(client_->lifes, 0);
         EXPECT_EQ(client_->buy, 0);
-        EXPECT_EQ(client_->actual_lifes, 3);
+        EXPECT_EQ(client_->actual_lifes, 3 * pack);
         EXPECT_EQ(state_.lives, 8);
         EXPECT_EQ(state_.livesCampaign, 8);
         using Purchases = std::vector<std::pair<std::string, double>>;
         EXPECT_EQ(shown_.purchases, (pack == 1 ? Purchases{{"Life", 0.99}} : Purchases{})) << pack;
         EXPECT_NE(transport_->last().body.find("&lives=3&"), std::string::npos);
     }
+}
+
+// Two packs bought in one shop visit both reach the campaign home's figure; a request that
+// granted nothing adds nothing.
+TEST_F(ApiClientTest, EachGrantedPackCountsItsOwnLivesOnceAndAFailedOneNone) {
+    client_->lifes = 3;
+    const std::size_t a = sendAction(api::PLUS_LIFE);
+    client_->lifes = 5;
+    const std::size_t b = sendAction(api::PLUS_LIFE);
+    client_->lifes = 10;
+    const std::size_t c = sendAction(api::PLUS_LIFE);
+    client_->lifes = 1;
+    const std::size_t d = sendAction(api::PLUS_LIFE);
+    answer(b, ScriptedReply::ok("13"));
+    answer(c, ScriptedReply::failure());
+    answer(d, ScriptedReply::ok("\"Invalid\""));
+    answer(a, ScriptedReply::ok("16"));
+    EXPECT_EQ(client_->actual_lifes, 8);
+    EXPECT_EQ(state_.lives, 16);
 }
 
 TEST_F(ApiClientTest, ALateReplyIsReadAsTheReplyToItsOwnAction) {

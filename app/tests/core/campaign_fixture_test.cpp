@@ -25,7 +25,7 @@ TEST(CampaignFixture, CoversGamesStatusesAndEffects) {
     ASSERT_GE(store->total_campaigns, 6);
 
     std::set<std::string> games, statuses, effects;
-    bool likeGated = false, offersOn = false, offersOff = false, prizes = false, shares = false;
+    bool likeGated = false, offersOn = false, offersOff = false, prizes = false, shares = false, gifts = false;
     for (const CampaignRecord& r : store->campaign) {
         ASSERT_TRUE(r.id && r.status && r.typeOfGame && r.bgEffect);
         games.insert(*r.typeOfGame);
@@ -36,12 +36,13 @@ TEST(CampaignFixture, CoversGamesStatusesAndEffects) {
         offersOff |= !r.isVideoButton.value_or(true) && !r.isPurchaseButton.value_or(true);
         prizes |= r.total_prizes > 0;
         shares |= r.is_fb_shares && r.is_tw_shares;
+        gifts |= r.giftDoors.has_value() && r.isDoorsButton == true;
         EXPECT_EQ(r.gameVariables.has_value(), *r.typeOfGame == "orbizoom") << *r.id;
     }
     EXPECT_EQ(games, (std::set<std::string>{"munchora", "blipdash", "orbizoom"}));
     EXPECT_EQ(statuses, (std::set<std::string>{"Active", "NotActive", "Ended", "Suspended"}));
     EXPECT_TRUE(effects.count("mask") && effects.count("slide_up") && effects.count("none"));
-    EXPECT_TRUE(likeGated && offersOn && offersOff && prizes && shares);
+    EXPECT_TRUE(likeGated && offersOn && offersOff && prizes && shares && gifts);
 }
 
 TEST(CampaignFixture, EveryPictureIsServed) {
@@ -50,22 +51,32 @@ TEST(CampaignFixture, EveryPictureIsServed) {
     text << in.rdbuf();
     auto store = parseCampaignDocument(text.str());
     ASSERT_TRUE(store);
-    std::vector<const ImageMap*> maps{&store->image};
+    std::vector<std::pair<std::string, const ImageMap*>> maps{{"", &store->image}};
     for (const CampaignRecord& r : store->campaign) {
-        maps.push_back(&r.url_image_home);
-        maps.push_back(&r.url_image);
+        maps.emplace_back(r.id.value_or(""), &r.url_image_home);
+        maps.emplace_back(r.id.value_or(""), &r.url_image);
     }
     const std::string prefix = "{{BASE}}/images/";
     std::size_t count = 0;
-    for (const ImageMap* m : maps) {
+    std::set<std::string> missing; // what names the picture the backend lacks on purpose
+    for (const auto& [campaign, m] : maps) {
         for (const auto& [name, address] : *m) {
             ASSERT_EQ(address.rfind(prefix, 0), 0u) << name << " " << address;
+            if (address == prefix + "missing_picture.png") {
+                missing.insert(name);
+                EXPECT_EQ(campaign, "107") << name;
+                continue;
+            }
             EXPECT_TRUE(fs::is_regular_file(kFixtures / "images" / address.substr(prefix.size())))
                 << name << " " << address;
             ++count;
         }
     }
     EXPECT_GT(count, 300u);
+    // A tile the list draws itself and a play button the home draws in the game look.
+    EXPECT_EQ(missing, (std::set<std::string>{"HomeButton_Active_107", "HomeButtonPressed_Active_107",
+                                              "UIPlayButton_107"}));
+    EXPECT_FALSE(fs::exists(kFixtures / "images" / "missing_picture.png"));
 }
 
 } // namespace
