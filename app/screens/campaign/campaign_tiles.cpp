@@ -118,8 +118,8 @@ nlohmann::json tilePressProperties(const Tile& t, const SharedState& s) {
 
 std::string likePageUrl(std::string_view api, std::string_view campaignID, std::string_view userId, int num) {
     using engine::crypto::escapeQueryValue;
-    return std::string(api) + "/likepage/?cid=" + escapeQueryValue(campaignID) + "&uid=" +
-           escapeQueryValue(userId) + "&num=" + std::to_string(num);
+    return std::string(api) + "/likepage/?cid=" + escapeQueryValue(campaignID) + "&uid=" + escapeQueryValue(userId) +
+           "&num=" + std::to_string(num);
 }
 
 std::optional<std::string> likePageUserId(const std::optional<nlohmann::json>& id) {

@@ -26,7 +26,7 @@ inline constexpr std::string_view suspended = "Suspended";
 
 // One tile of the list, with the fields the press and its analytics event read.
 struct Tile {
-    int number = 0;        // counted from 1 in the order the tiles are added
+    int number = 0;          // counted from 1 in the order the tiles are added
     bool isCampaign = false; // a sponsored campaign's tile, else a built-in game's
     std::string name;
     std::string campaignID;

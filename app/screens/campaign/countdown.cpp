@@ -34,8 +34,8 @@ CountdownParts countdownParts(double currentTime, double targetTime) {
 std::array<std::string, 6> clockDigits(const CountdownParts& parts) {
     const std::string days = parts.days.size() > 2 ? "99" : parts.days;
     auto place = [](const std::string& t, std::size_t i) { return i < t.size() ? t.substr(i, 1) : "0"; };
-    return {place(days, 0), place(days, 1), place(parts.hours, 0), place(parts.hours, 1),
-            place(parts.mins, 0),  place(parts.mins, 1)};
+    return {place(days, 0),        place(days, 1),       place(parts.hours, 0),
+            place(parts.hours, 1), place(parts.mins, 0), place(parts.mins, 1)};
 }
 
 } // namespace plinkora

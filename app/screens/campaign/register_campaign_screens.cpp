@@ -3,17 +3,37 @@
 
 #include "app/core/app.hpp"
 #include "app/core/scene_ids.hpp"
+#include "app/screens/campaign/campaign_list_scene.hpp"
+#include "app/screens/campaign/home_campaign_scene.hpp"
+#include "app/screens/campaign/menu_overlay.hpp"
+#include "app/screens/campaign/stand_in_screens.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/stand_in_scene.hpp"
 
 namespace plinkora {
 
 void registerCampaignScreens(App& app) {
+    engine::SceneManager& sm = app.scenes();
     App* a = &app;
-    app.scenes().registerScene(scene_id::home, [a] {
-        return std::make_unique<StandInScene>(*a,
-                                              StandInScene::Exit{"Volver", scene_id::loading, changeWith("fade", 500)});
-    });
+    sm.registerScene(scene_id::home, [a] { return std::make_unique<CampaignListScene>(*a); });
+    sm.registerScene(scene_id::homeCampaign, [a] { return std::make_unique<HomeCampaignScene>(*a); });
+    sm.registerScene(scene_id::menu, [a] { return std::make_unique<MenuOverlay>(*a); });
+
+    auto standIn = [&sm](const char* id, engine::SceneManager::Factory f) {
+        if (!sm.hasScene(id)) sm.registerScene(id, std::move(f));
+    };
+    for (const char* id :
+         {scene_id::leaderboard, scene_id::instructions, scene_id::prizes, scene_id::about, scene_id::sounds})
+        standIn(id, [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::topWithHome); });
+    standIn(scene_id::finalLeaderboard,
+            [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::final); });
+    for (const char* id : {scene_id::lifeShop, scene_id::giftDoors})
+        standIn(id, [a] { return std::make_unique<StandInOverlay>(*a); });
+    // A round's way out is the campaign loader, as give up goes.
+    for (const char* id : {scene_id::munchoraRound, scene_id::blipdashRound, scene_id::orbizoomRound})
+        standIn(id, [a] {
+            return std::make_unique<StandInScene>(*a, StandInScene::Exit{"Volver", scene_id::loadingCamp, {}});
+        });
 }
 
 } // namespace plinkora

@@ -5,8 +5,9 @@ namespace plinkora {
 
 class App;
 
-// The campaign list, still a stand-in that says so on screen and in the log; its way out
-// goes back to the startup loader, as every way out of the campaign screens does.
+// The campaign list, the campaign home, the menu panel; and, for the screens, rounds and
+// overlays they lead to that nothing has registered yet, stand-ins that say so on screen
+// and in the log. A real screen registered later replaces its stand-in.
 void registerCampaignScreens(App& app);
 
 } // namespace plinkora

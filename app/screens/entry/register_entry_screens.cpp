@@ -5,6 +5,7 @@
 #include "app/core/scene_ids.hpp"
 #include "app/screens/entry/data_login_scene.hpp"
 #include "app/screens/entry/email_capture_scene.hpp"
+#include "app/screens/entry/loading_camp_scene.hpp"
 #include "app/screens/entry/loading_scene.hpp"
 #include "app/screens/entry/login_scene.hpp"
 #include "app/screens/entry/offline_scene.hpp"
@@ -30,6 +31,7 @@ void registerEntryScreens(App& app) {
     add<SignUpScene>(app, scene_id::signUp);
     add<DataLoginScene>(app, scene_id::dataLogin);
     add<EmailCaptureScene>(app, scene_id::email);
+    add<LoadingCampScene>(app, scene_id::loadingCamp);
 }
 
 } // namespace plinkora
