@@ -72,6 +72,21 @@ std::string todayUtc(std::int64_t now) {
 std::string md5Hex(std::string_view data) { return digestHex(EVP_md5(), data); }
 std::string sha1Hex(std::string_view data) { return digestHex(EVP_sha1(), data); }
 
+json withCampaigns(json document, int count) {
+    if (!document.is_object() || !document.contains("Campaigns") || !document["Campaigns"].is_array()) return document;
+    json& list = document["Campaigns"];
+    const std::size_t own = list.size();
+    if (own == 0) return document;
+    for (std::size_t i = own; i < static_cast<std::size_t>(std::max(count, 0)); ++i) {
+        json copy = list[i % own];
+        json& c = copy["Campaign"];
+        c["Campaign_id"] = std::to_string(1000 + i + 1);
+        c["Name"] = c.value("Name", std::string("Reto")) + " " + std::to_string(i + 1);
+        list.push_back(std::move(copy));
+    }
+    return document;
+}
+
 BackendStore::BackendStore(Fixtures fixtures, std::string secretKey)
     : fixtures_(std::move(fixtures)), secretKey_(std::move(secretKey)) {
     reset();

@@ -27,6 +27,11 @@ struct Fixtures {
     nlohmann::json campaignDocument;                    // campaigns/campaigns.json (may be null)
 };
 
+// The campaign document with `count` campaigns: the fixture's own, then copies of them in
+// turn, each with an id and a name of its own (a list long enough to measure the app by).
+// A document with as many or more is returned as it is.
+nlohmann::json withCampaigns(nlohmann::json document, int count);
+
 class BackendStore {
   public:
     BackendStore(Fixtures fixtures, std::string secretKey);

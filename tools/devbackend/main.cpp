@@ -45,6 +45,7 @@ struct Options {
     Credentials credentials;
     std::string secretKey;
     long stallMs = 120000;
+    int campaigns = 0; // 0: the fixture's campaigns as they are
 };
 
 std::optional<std::string> readFile(const fs::path& p) {
@@ -127,6 +128,7 @@ class Server {
         f.accounts = readJson(opt_.fixtures / "accounts.json", json::object());
         f.codes = readJson(opt_.fixtures / "codes.json", json::array());
         f.campaignDocument = readJson(opt_.fixtures / "campaigns" / "campaigns.json", nullptr);
+        if (opt_.campaigns > 0) f.campaignDocument = withCampaigns(f.campaignDocument, opt_.campaigns);
         return f;
     }
 
@@ -358,6 +360,10 @@ class Server {
         plain(q, r, "GET_CAMPAIGN", [this](const httplib::Request&) {
             auto text = readFile(opt_.fixtures / "campaigns" / "campaigns.json");
             if (!text) return Reply{404, "no campaign document"};
+            if (opt_.campaigns > 0) {
+                const json doc = json::parse(*text, nullptr, false);
+                if (!doc.is_discarded()) text = withCampaigns(doc, opt_.campaigns).dump(1);
+            }
             for (std::size_t at = text->find("{{BASE}}"); at != std::string::npos; at = text->find("{{BASE}}", at)) {
                 text->replace(at, 8, base_);
                 at += base_.size();
@@ -443,7 +449,7 @@ class Server {
 void usage() {
     std::cerr << "usage: devbackend --port N [--log FILE.jsonl] [--fixtures DIR] [--settings SETTINGS.json]\n"
                  "                  [--consumer-key K --consumer-secret S --token T --token-secret TS]\n"
-                 "                  [--secret-key K] [--stall-ms MS]\n";
+                 "                  [--secret-key K] [--stall-ms MS] [--campaigns N]\n";
 }
 
 std::optional<Options> parseArgs(int argc, char** argv) {
@@ -474,6 +480,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
                 sk = v;
             else if (a == "--stall-ms")
                 o.stallMs = std::stol(v);
+            else if (a == "--campaigns")
+                o.campaigns = std::stoi(v);
             else
                 return std::nullopt;
         } catch (...) {
