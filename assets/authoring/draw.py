@@ -738,6 +738,46 @@ def draw_list():
                 body += '<rect x="4" y="%g" width="292" height="168" rx="22" fill="#000000" fill-opacity="0.12"/>' % (2 + y)
             svg("%s/%s_%s@2x.svg" % (base, game, st), 300, 180, body, defs=gdef)
 
+    # The app's own tile of a campaign whose pictures are missing, by status: the list writes
+    # the campaign's name over its left half. "unknown" is a status none of the four.
+    states = {"active": (GREEN, WHITE, "¡JUEGA YA!", False), "notactive": (WHITE, BLUE, "PRÓXIMAMENTE", False),
+              "ended": ("#D5D9DE", INK, "VER GANADORES", True), "suspended": (RED, WHITE, "SUSPENDIDO", True),
+              "unknown": (None, None, None, True)}
+    for kind, (pc, fg, caption, grey) in states.items():
+        for st in ("normal", "pressed"):
+            pressed = st == "pressed"
+            gi, gdef = lin(shade(SKY, 0.05 if not pressed else -0.05), shade(BLUE, 0.0 if not pressed else -0.15))
+            y = 4 if pressed else 0
+            body = ""
+            if not pressed:
+                body += '<rect x="4" y="8" width="292" height="170" rx="22" fill="#000000" fill-opacity="0.35"/>'
+            body += '<rect x="4" y="%g" width="292" height="168" rx="22" fill="url(#%s)"/>' % (2 + y, gi)
+            body += confetti(300, 180, 14, sum(map(ord, kind)), [GOLD, WHITE, LIME], op=0.3,
+                             area=(14, 12 + y, 290, 160 + y))
+            body += '<circle cx="232" cy="%g" r="48" fill="#FFFFFF" fill-opacity="0.16"/>' % (80 + y)
+            body += g_trophy(232, 84 + y, 34, GOLD) + g_star(272, 44 + y, 10, WHITE) + g_star(196, 126 + y, 7, GOLD)
+            if caption:
+                dfs, pb, pcy = pill(132, 36, pc, pressed)
+                gdef += dfs
+                body += '<g transform="translate(18 %g)">%s%s</g>' % (124 + y, pb, text(66, pcy + 5, caption, 14, fill=fg))
+            if grey:
+                body += '<rect x="4" y="%g" width="292" height="168" rx="22" fill="#2A2F38" fill-opacity="0.45"/>' % (2 + y)
+            if pressed:
+                body += '<rect x="4" y="%g" width="292" height="168" rx="22" fill="#000000" fill-opacity="0.12"/>' % (2 + y)
+            body += ('<rect x="4" y="%g" width="292" height="168" rx="22" fill="none" stroke="#FFFFFF" '
+                     'stroke-width="3"/>') % (2 + y)
+            svg("%s/campaign_%s_%s@2x.svg" % (base, kind, st), 300, 180, body, defs=gdef)
+
+    # Over an active campaign's tile until the player likes its page (when the campaign sent
+    # no picture of its own for it).
+    dfs, pb, pcy = pill(150, 44, FB, False)
+    body = '<rect x="4" y="2" width="292" height="168" rx="22" fill="#0B1633" fill-opacity="0.78"/>'
+    body += text(150, 62, "Dale «Me gusta» a la marca", 15, weight=700) + text(150, 82, "para desbloquear este reto", 15, weight=700)
+    thumb = ('<g transform="translate(24 %g) scale(0.62)"><path d="M0 0 h6 v16 h-6 Z M8 0 l7 -10 c2 -3 6 -2 6 2 '
+             'l-1 6 h8 c3 0 5 3 4 6 l-3 10 c-1 2 -3 3 -5 3 h-16 Z" fill="#FFFFFF"/></g>') % (pcy - 3)
+    body += '<g transform="translate(75 100)">%s%s%s</g>' % (pb, thumb, text(86, pcy + 6, "ME GUSTA", 16))
+    svg(base + "/like_veil@2x.svg", 300, 180, body, defs=dfs)
+
     svg("plinkora/objects/cookie1-1.svg", 60, 60, cookie(30, 29, 27, seed=1))
 
     gi, gdef = lin(SKY, BLUE)
