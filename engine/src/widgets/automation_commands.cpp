@@ -1,7 +1,10 @@
 // Automation commands of the native UI: typing, emptying and submitting fields, answering
-// alerts, waiting for them and turning picker wheels.
+// alerts, waiting for them, turning picker wheels and checking what the system browser was
+// asked to open.
 #include "engine/widgets/picker_wheel.hpp"
 #include "engine/widgets/system_ui.hpp"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -150,6 +153,20 @@ void registerWidgetCommands(Automation& au, SystemUi& ui) {
             if (auto c = parseInt(a[0]); !c || *c < 1) return "not a column number: " + a[0];
             return std::nullopt;
         });
+
+    reg.registerCommand(
+        "expect browser", "expect browser TEXT",
+        [u](Automation&, const CommandArgs& a) {
+            // A part of the address, as the host and port of a test's server vary.
+            const std::string part = joinArgs(a);
+            const std::vector<std::string>& opened = u->openedUrls();
+            if (std::any_of(opened.begin(), opened.end(),
+                            [&](const std::string& url) { return url.find(part) != std::string::npos; }))
+                return StepResult::pass();
+            return StepResult::fail(opened.empty() ? std::string("the browser was not opened")
+                                                   : "the browser last opened " + quoted(opened.back()));
+        },
+        [](const CommandArgs& a) { return atLeast(a, 1); });
 
     au.addDumpSection("systemUi", [u] { return u->describe(); });
 }
