@@ -45,12 +45,9 @@ TEST(CampaignOffers, LivesCounterChoiceByFlags) {
         OfferFlags flags;
         LivesChoice want;
     } cases[] = {
-        {{true, false, false}, {false, true, true}},
-        {{true, true, true}, {false, true, true}},
-        {{true, false, true}, {false, true, true}},
-        {{false, true, false}, {true, true, false}},
-        {{false, true, true}, {true, true, false}},
-        {{false, false, true}, {true, false, false}},
+        {{true, false, false}, {false, true, true}},    {{true, true, true}, {false, true, true}},
+        {{true, false, true}, {false, true, true}},     {{false, true, false}, {true, true, false}},
+        {{false, true, true}, {true, true, false}},     {{false, false, true}, {true, false, false}},
         {{false, false, false}, {false, false, false}},
     };
     SharedState s;

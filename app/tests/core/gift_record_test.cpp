@@ -41,10 +41,10 @@ TEST(GiftRecord, DoorPicturesByTheirKeys) {
     std::map<std::string, std::string> map{{"UIPlayButton_7", "http://x/play.png"}};
     addGiftPictures(map, campaign, "7");
     EXPECT_EQ(map, (std::map<std::string, std::string>{{"UIPlayButton_7", "http://x/play.png"},
-                                                        {"door_back_7", "http://x/back.png"},
-                                                        {"doors_img_7", "http://x/door.png"},
-                                                        {"video_button_55", "http://x/video.png"},
-                                                        {"video_button_press_55", "http://x/video2.png"}}));
+                                                       {"door_back_7", "http://x/back.png"},
+                                                       {"doors_img_7", "http://x/door.png"},
+                                                       {"video_button_55", "http://x/video.png"},
+                                                       {"video_button_press_55", "http://x/video2.png"}}));
     // Without a record id the video button has no name.
     std::map<std::string, std::string> other;
     addGiftPictures(other, json::parse(R"({"GiftDoors":{"video_button":"http://x/v.png"}})"), "7");

@@ -31,7 +31,9 @@ class ShareCooldownTest : public ::testing::Test {
             timers.update();
         }
     }
-    double sharesTimer(int pos) { return state.json.campaign[static_cast<std::size_t>(pos - 1)].sharesTimer.value_or(-1); }
+    double sharesTimer(int pos) {
+        return state.json.campaign[static_cast<std::size_t>(pos - 1)].sharesTimer.value_or(-1);
+    }
 
     engine::Clock clock;
     engine::Timers timers{clock};

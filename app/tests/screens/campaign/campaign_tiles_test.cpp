@@ -22,9 +22,7 @@ CampaignRecord record(int pos, const char* id, const char* status, const char* g
     return r;
 }
 
-SkinTable<GameTableEntry> gameTable() {
-    return makeStyleTables("Linux", 320).game;
-}
+SkinTable<GameTableEntry> gameTable() { return makeStyleTables("Linux", 320).game; }
 
 TEST(CampaignTiles, CampaignsInDocumentOrderThenTheOfferedGames) {
     CampaignStore store;
