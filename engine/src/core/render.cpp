@@ -206,7 +206,9 @@ void RectShape::draw(DrawContext& ctx, const Affine& world, float alpha) {
     if (fill_.top.a > 0 || (fill_.gradient && fill_.bottom.a > 0)) {
         if (!fill_.gradient && world.b == 0 && world.c == 0) {
             SDL_Color c = detail::toSdl(fill_.top, alpha);
-            SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
+            // An opaque fill gives the same pixels unblended, and the software renderer fills
+            // unblended several times faster (a screen-sized background is a frame's largest draw).
+            SDL_SetRenderDrawBlendMode(ctx.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(ctx.renderer, c.r, c.g, c.b, c.a);
             float x0, y0, x1, y1;
             world.apply(b.x, b.y, x0, y0);
