@@ -129,7 +129,8 @@ void CampaignListScene::buildList() {
     cfg.width = e.viewWidth();
     cfg.height = e.viewHeight() - kListTop;
     cfg.scrollHeight = kExtraHeight + kSlotHeight * static_cast<float>(tiles_.size());
-    cfg.background = toColor(s.color[kSkinBlipdash].background);
+    // The list shows the screen's background through: one fill of the colour, not two.
+    cfg.background = std::nullopt;
     list_ = engine::addScrollView(e, &view(), cfg);
     for (std::size_t i = 0; i < tiles_.size(); ++i)
         buildSlot(i, list_->content());
