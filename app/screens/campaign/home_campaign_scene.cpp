@@ -46,7 +46,9 @@ constexpr float kStripGap = 10; // under the top bar
 constexpr float kStripW = 300, kStripH = 96;
 constexpr float kPictureCx = 50, kPictureSize = 64; // within the strip
 constexpr float kLivesY = 0.37f;
+// Without the end countdown the buttons stand lower, so the screen does not end in a gap.
 constexpr float kPlayY = 0.54f, kSideButtonsY = 0.675f;
+constexpr float kPlayYAlone = 0.6f, kSideButtonsYAlone = 0.75f;
 constexpr float kEndsInY = 0.78f, kCountdownY = 0.822f, kFootnoteY = 0.858f;
 
 engine::SceneOptions fade(std::int64_t ms = kDefaultFadeMs, std::optional<int> scene = {}) {
@@ -212,6 +214,7 @@ void HomeCampaignScene::buildButtons() {
     const SharedState& s = app_.state();
     const std::string folder = gameFolder(s, "scene/2_home");
     const float W = e.viewWidth(), H = e.viewHeight();
+    const float playY = H * (brand_ ? kPlayY : kPlayYAlone), sideY = H * (brand_ ? kSideButtonsY : kSideButtonsYAlone);
     auto own = [&](const char* key) { return brand_ ? campaignPicture(s, key) : std::string(); };
 
     PictureButtonSpec play{"",
@@ -222,7 +225,7 @@ void HomeCampaignScene::buildButtons() {
                            220,
                            70,
                            [this](engine::Button&, const engine::TouchEvent&) { this->play(); }};
-    addPictureButton(e, &view(), std::move(play), W / 2, H * kPlayY);
+    addPictureButton(e, &view(), std::move(play), W / 2, playY);
 
     PictureButtonSpec prizes{"",
                              own("UIPrizeListButton_"),
@@ -235,7 +238,7 @@ void HomeCampaignScene::buildButtons() {
                                  app_.mixpanel().trackEvent("Btn Main Prizes");
                                  leaveScene(*this, scene_id::prizes, fade());
                              }};
-    addPictureButton(e, &view(), std::move(prizes), W / 2 - 78, H * kSideButtonsY);
+    addPictureButton(e, &view(), std::move(prizes), W / 2 - 78, sideY);
 
     PictureButtonSpec scores{"",
                              own("UILeaderboardButton_"),
@@ -248,7 +251,7 @@ void HomeCampaignScene::buildButtons() {
                                  app_.mixpanel().trackEvent("Btn Main Leaderboard");
                                  leaveScene(*this, scene_id::leaderboard, fade());
                              }};
-    addPictureButton(e, &view(), std::move(scores), W / 2 + 78, H * kSideButtonsY);
+    addPictureButton(e, &view(), std::move(scores), W / 2 + 78, sideY);
 }
 
 void HomeCampaignScene::buildEndCountdown() {

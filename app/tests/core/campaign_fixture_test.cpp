@@ -74,8 +74,8 @@ TEST(CampaignFixture, EveryPictureIsServed) {
     }
     EXPECT_GT(count, 300u);
     // A tile the list draws itself and a play button the home draws in the game look.
-    EXPECT_EQ(missing, (std::set<std::string>{"HomeButton_Active_107", "HomeButtonPressed_Active_107",
-                                              "UIPlayButton_107"}));
+    EXPECT_EQ(missing,
+              (std::set<std::string>{"HomeButton_Active_107", "HomeButtonPressed_Active_107", "UIPlayButton_107"}));
     EXPECT_FALSE(fs::exists(kFixtures / "images" / "missing_picture.png"));
 }
 
