@@ -3,6 +3,7 @@
 // one-shot answer modes of its control address.
 #include "app/core/action_params.hpp"
 #include "app/core/api_client.hpp"
+#include "app/core/campaign_store.hpp"
 #include "app/core/file_store.hpp"
 #include "app/core/request_signer.hpp"
 #include "app/core/settings.hpp"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -309,6 +311,36 @@ TEST_F(DevbackendTest, ServesTheCampaignDocumentWithItsOwnAddressAndSafePictureN
     const auto log = logLines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0]["query"]["email"], "ana.lopez@example.com");
+}
+
+// A long list for measuring the campaign list: the fixture's campaigns, then copies of them
+// with ids and names of their own, their statuses known to the score check.
+TEST(DevbackendCampaigns, ServesAsManyCampaignsAsAsked) {
+    const testing::DevbackendProcess backend(testing::DevbackendArgs{.campaigns = 50});
+    ASSERT_GT(backend.port(), 0) << backend.error();
+    engine::Http http(engine::makeCurlTransport());
+    engine::Scope scope;
+    std::optional<engine::HttpResponse> reply;
+    engine::HttpRequest get;
+    get.url = backend.base() + "/backend/json?email=ana.lopez@example.com";
+    http.request(get, scope, [&](const engine::HttpResponse& r) { reply = r; });
+    for (int i = 0; i < 500 && !reply; ++i) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(reply && reply->status == 200);
+    const auto store = parseCampaignDocument(reply->response);
+    ASSERT_TRUE(store);
+    ASSERT_EQ(store->total_campaigns, 50);
+    std::set<std::string> ids;
+    for (const CampaignRecord& r : store->campaign)
+        ids.insert(r.id.value_or(""));
+    EXPECT_EQ(ids.size(), 50u);
+    EXPECT_EQ(store->campaign[0].id, "101");
+    EXPECT_EQ(store->campaign[7].id, "1008");
+    EXPECT_EQ(store->campaign[7].name, "Galletas Doradas 8");
+    EXPECT_EQ(store->campaign[7].status, store->campaign[0].status);
+    EXPECT_EQ(reply->response.find("{{BASE}}"), std::string::npos);
 }
 
 TEST_F(DevbackendTest, AcceptsAndLogsAnalyticsPushAndGraph) {

@@ -25,9 +25,10 @@ namespace plinkora::testing {
 
 struct DevbackendArgs {
     std::string settings = PLK_SOURCE_DIR "/assets/settings.json";
-    std::string fixtures{};        // empty: the backend's own fixtures
-    std::string log{};             // empty: no log file
-    std::optional<long> stallMs{}; // how long a "stall" reply holds; unset: the backend's default
+    std::string fixtures{};         // empty: the backend's own fixtures
+    std::string log{};              // empty: no log file
+    std::optional<long> stallMs{};  // how long a "stall" reply holds; unset: the backend's default
+    std::optional<int> campaigns{}; // campaigns served; unset: the fixture's own
 };
 
 class DevbackendProcess {
@@ -51,6 +52,7 @@ class DevbackendProcess {
         if (!a.fixtures.empty()) argv.insert(argv.end(), {"--fixtures", a.fixtures});
         if (!a.log.empty()) argv.insert(argv.end(), {"--log", a.log});
         if (a.stallMs) argv.insert(argv.end(), {"--stall-ms", std::to_string(*a.stallMs)});
+        if (a.campaigns) argv.insert(argv.end(), {"--campaigns", std::to_string(*a.campaigns)});
         std::vector<char*> raw;
         for (std::string& s : argv)
             raw.push_back(s.data());

@@ -133,6 +133,15 @@ TEST_F(CommandsTest, AlertCommandsWaitPressAndCheck) {
     EXPECT_EQ(host->run("alert OK"), "no alert is up");
 }
 
+TEST_F(CommandsTest, ExpectBrowserFindsAPartOfAnAddressOpened) {
+    EXPECT_EQ(host->run("expect browser /likepage/"), "the browser was not opened");
+    ASSERT_TRUE(ui->openUrl("http://127.0.0.1:4567/likepage/?cid=102&uid=7&num=2"));
+    ASSERT_TRUE(ui->openUrl("mailto:ayuda@example.com"));
+    EXPECT_EQ(host->run("expect browser /likepage/?cid=102&uid=7&num=2"), "");
+    EXPECT_EQ(host->run("expect browser &num=3"), "the browser last opened \"mailto:ayuda@example.com\"");
+    EXPECT_EQ(host->run("expect browser"), "cannot parse: missing argument");
+}
+
 TEST_F(CommandsTest, PickTurnsAColumnOfTheOpenPicker) {
     EXPECT_EQ(host->run("pick 1 Abril"), "no picker wheel is shown");
     PickerWheelOptions o;
