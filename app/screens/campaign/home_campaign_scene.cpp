@@ -7,6 +7,7 @@
 #include "app/core/score_text.hpp"
 #include "app/core/share_cooldown.hpp"
 #include "app/core/skin_game.hpp"
+#include "app/games/round/round_params.hpp"
 #include "app/screens/campaign/countdown.hpp"
 #include "app/screens/campaign/profile_strip.hpp"
 #include "app/screens/campaign/top_bar.hpp"
@@ -332,8 +333,11 @@ void HomeCampaignScene::play() {
         engine::logLine("play: no game is current");
         return;
     }
+    RoundParams params;
+    params.isConnected = true;
+    params.mode = true;
     engine::SceneOptions o = fade(500);
-    o.params = {{"isConnected", true}, {"someKey", "Conectado"}, {"mode", true}};
+    o.params = params.toScene();
     leaveScene(*this, round, std::move(o));
 }
 

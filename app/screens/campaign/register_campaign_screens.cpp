@@ -29,7 +29,7 @@ void registerCampaignScreens(App& app) {
             [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::final); });
     for (const char* id : {scene_id::lifeShop, scene_id::giftDoors})
         standIn(id, [a] { return std::make_unique<StandInOverlay>(*a); });
-    // A round's way out is the campaign loader, as give up goes.
+    // Until a round is registered its way out is the campaign loader, as give up goes.
     for (const char* id : {scene_id::munchoraRound, scene_id::blipdashRound, scene_id::orbizoomRound})
         standIn(id, [a] {
             return std::make_unique<StandInScene>(*a, StandInScene::Exit{"Volver", scene_id::loadingCamp, {}});
