@@ -180,7 +180,11 @@ int main() {
             if (fs::exists(file)) fs::copy_file(file, root / "docs" / key, fs::copy_options::overwrite_existing);
         }
     }
+    // Building the list (53 tiles with their pictures) happens in the frame it is shown.
+    const auto built0 = std::chrono::steady_clock::now();
     app.scenes().changeScene(plinkora::scene_id::home);
+    app.engine().frame();
+    const double buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built0).count();
     app.engine().advance(500);
     auto* list = dynamic_cast<CampaignListScene*>(app.scenes().currentScene());
     if (!list || !list->list()) {
@@ -248,6 +252,7 @@ int main() {
     std::printf("engine frame: median %.3f ms, worst %.3f ms\n", e.median, e.worst);
     std::printf("raw SDL:      median %.3f ms, worst %.3f ms\n", r.median, r.worst);
     std::printf("ratio: median %.2fx, worst %.2fx\n", e.median / r.median, e.worst / r.worst);
+    std::printf("the list built and shown in %.1f ms\n", buildMs);
 
     for (SDL_Texture* t : raw.owned)
         SDL_DestroyTexture(t);
