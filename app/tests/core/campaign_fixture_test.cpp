@@ -40,7 +40,8 @@ TEST(CampaignFixture, CoversGamesStatusesAndEffects) {
         EXPECT_EQ(r.gameVariables.has_value(), *r.typeOfGame == "orbizoom") << *r.id;
     }
     EXPECT_EQ(games, (std::set<std::string>{"munchora", "blipdash", "orbizoom"}));
-    EXPECT_EQ(statuses, (std::set<std::string>{"Active", "NotActive", "Ended", "Suspended"}));
+    // The four statuses, and one the app does not know.
+    EXPECT_EQ(statuses, (std::set<std::string>{"Active", "NotActive", "Ended", "Suspended", "Preview"}));
     EXPECT_TRUE(effects.count("mask") && effects.count("slide_up") && effects.count("none"));
     EXPECT_TRUE(likeGated && offersOn && offersOff && prizes && shares && gifts);
 }
@@ -73,9 +74,8 @@ TEST(CampaignFixture, EveryPictureIsServed) {
         }
     }
     EXPECT_GT(count, 300u);
-    // A tile the list draws itself and a play button the home draws in the game look.
-    EXPECT_EQ(missing,
-              (std::set<std::string>{"HomeButton_Active_107", "HomeButtonPressed_Active_107", "UIPlayButton_107"}));
+    // A play button that makes the home take the game look.
+    EXPECT_EQ(missing, (std::set<std::string>{"UIPlayButton_107"}));
     EXPECT_FALSE(fs::exists(kFixtures / "images" / "missing_picture.png"));
 }
 

@@ -337,9 +337,10 @@ TEST(DevbackendCampaigns, ServesAsManyCampaignsAsAsked) {
         ids.insert(r.id.value_or(""));
     EXPECT_EQ(ids.size(), 50u);
     EXPECT_EQ(store->campaign[0].id, "101");
-    EXPECT_EQ(store->campaign[7].id, "1008");
-    EXPECT_EQ(store->campaign[7].name, "Galletas Doradas 8");
-    EXPECT_EQ(store->campaign[7].status, store->campaign[0].status);
+    const std::size_t own = 8; // the fixture's own campaigns come first
+    EXPECT_EQ(store->campaign[own].id, std::to_string(1000 + own + 1));
+    EXPECT_EQ(store->campaign[own].name, "Galletas Doradas " + std::to_string(own + 1));
+    EXPECT_EQ(store->campaign[own].status, store->campaign[0].status);
     EXPECT_EQ(reply->response.find("{{BASE}}"), std::string::npos);
 }
 
