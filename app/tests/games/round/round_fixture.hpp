@@ -45,6 +45,12 @@ class RoundFixture : public AppFixture {
             }
             // The loader the overlays and the practice round leave for, so they land somewhere.
             app.scenes().registerScene(scene_id::loading, [] { return std::make_unique<engine::Scene>(); });
+            // The frame's own tests play orbizoom as a placeholder too, like the other games.
+            if (placeholderOrbizoom_) {
+                App* a = &app;
+                app.scenes().registerScene(scene_id::orbizoomRound,
+                                           [a] { return std::make_unique<PlaceholderRound>(*a, GameKind::orbizoom); });
+            }
         };
     }
     void SetUp() override { fresh(); }
@@ -59,6 +65,8 @@ class RoundFixture : public AppFixture {
         std::filesystem::create_directories(root_ / "docs");
         makeApp();
     }
+
+    bool placeholderOrbizoom_ = true; // false: the real orbizoom round
 
     App& app() { return *app_; }
     SharedState& state() { return app_->state(); }
