@@ -97,7 +97,7 @@ FallingObject OrbizoomField::place(ObjectKind kind, const Picture& picture, Lane
     o.name = name;
     o.lane = lane;
     const float side = kObjectSide * W();
-    o.image = deps_.engine.addImage(&deps_.view, picture.name, side, side, picture.base);
+    o.image = deps_.engine.addImage(&deps_.objects, picture.name, side, side, picture.base);
     if (!o.image) return o;
     o.image->setPosition(laneX(lane, W()), y);
     o.image->setName(std::string(objectKindName(kind)) + "_" + std::to_string(slot) + "_" + std::to_string(name));

@@ -78,9 +78,10 @@ struct FieldHooks {
 
 struct FieldDeps {
     engine::Engine& engine;
-    engine::Group& view;  // the round's view: the objects, the bar and the notice
-    engine::Group& above; // drawn above the scene: the hit bursts
-    engine::Scope& owner; // the round's: every timer, transition and listener here
+    engine::Group& objects; // the falling objects' layer, above the ship
+    engine::Group& view;    // the round's view: the bar and the notice, on top of it
+    engine::Group& above;   // drawn above the scene: the hit bursts
+    engine::Scope& owner;   // the round's: every timer, transition and listener here
     engine::PhysicsWorld& world;
     const OrbizoomTuning& tuning;
     OrbizoomState& state;

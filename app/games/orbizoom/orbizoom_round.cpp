@@ -136,6 +136,7 @@ void OrbizoomRound::buildRound() {
     count("CreateScene");
     buildScorePanel();
     buildShip();
+    objects_ = engine::addGroup(&view()); // the groups fall above the ship, under the bar and the notice
     makeField();
     if (roundParams().isCode.value_or(false)) {
         state_.score = roundParams().score.value_or(0);
@@ -243,8 +244,9 @@ void OrbizoomRound::makeField() {
         if (ship_) animDiePlayerFunction(ship_->x(), ship_->y());
     };
     explosion_ = std::make_unique<HitSprite>(e, e.topLayer(), scope());
-    field_ = std::make_unique<OrbizoomField>(FieldDeps{e, view(), e.topLayer(), scope(), world_, tuning_, state_},
-                                             std::move(look), std::move(hooks));
+    field_ =
+        std::make_unique<OrbizoomField>(FieldDeps{e, *objects_, view(), e.topLayer(), scope(), world_, tuning_, state_},
+                                        std::move(look), std::move(hooks));
 }
 
 void OrbizoomRound::showScore() {

@@ -89,6 +89,7 @@ class OrbizoomRound : public RoundScene {
     std::unique_ptr<OrbizoomField> field_;
     std::unique_ptr<HitSprite> explosion_;
 
+    engine::GroupPtr objects_;
     std::array<engine::ImagePtr, 3> zones_;
     std::vector<engine::ImagePtr> backgrounds_;
     engine::ImagePtr panel_, ship_;

@@ -99,7 +99,12 @@ class RoundLaunchScene : public AppScene {
                          s.isDownloadImages = false;
                          fetchUser();
                      });
-        app_.downloader().loadImages(r.url_image);
+        // By the time a tile is pressed the startup loader has fetched the campaign's home
+        // pictures (orbizoom's ship, objects and burst among them); the launcher stands in for it.
+        ImageMap pictures = r.url_image_home;
+        for (const auto& [key, address] : r.url_image)
+            pictures[key] = address;
+        app_.downloader().loadImages(pictures);
     }
 
     void fetchUser() {

@@ -69,7 +69,8 @@ class FieldFixture : public ::testing::Test {
             if (ship_) ship_->removeSelf();
         };
         field_ = std::make_unique<OrbizoomField>(
-            FieldDeps{engine_, *view_, engine_.topLayer(), scope_, world_, tuning_, state_}, look(), std::move(h));
+            FieldDeps{engine_, *view_, *view_, engine_.topLayer(), scope_, world_, tuning_, state_}, look(),
+            std::move(h));
     }
     // A ship with the round's body in `lane`, whose contacts go to the field.
     void addShip(Lane lane) {
