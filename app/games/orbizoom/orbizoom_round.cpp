@@ -9,6 +9,7 @@
 #include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace plinkora::orbizoom {
@@ -71,6 +72,12 @@ const CampaignRecord* currentCampaign(const SharedState& s) {
     return &list[static_cast<std::size_t>(*s.positionTable - 1)];
 }
 
+// The skin's bold face for the game being played.
+std::string skinBold(const SharedState& s) {
+    if (const std::string* bold = s.tipografia.bold.at(s.indexGame.value_or(kSkinOrbizoom))) return *bold;
+    return {};
+}
+
 } // namespace
 
 OrbizoomRound::OrbizoomRound(App& app) : RoundScene(app, GameKind::orbizoom) {}
@@ -98,6 +105,16 @@ void OrbizoomRound::onCreate() {
 void OrbizoomRound::buildBackground() {
     buildLaneZones();
     buildBackgrounds();
+    // Two strip pictures or more join edge to edge and always cover the screen, so the zones
+    // beneath are never seen: they keep taking touches without being drawn.
+    const bool covered = backgrounds_.size() >= 2 && std::all_of(backgrounds_.begin(), backgrounds_.end(),
+                                                                 [](const auto& b) { return b != nullptr; });
+    if (!covered) return;
+    for (const engine::ImagePtr& z : zones_)
+        if (z) {
+            z->setVisible(false);
+            z->setHitTestable(true);
+        }
 }
 
 void OrbizoomRound::buildLaneZones() {
@@ -168,12 +185,11 @@ void OrbizoomRound::buildScorePanel() {
         panel_->setPosition(kPanelX * W, kPanelY * H);
         panel_->setName("score_panel");
     }
-    const std::string* bold = s.tipografia.bold.at(s.indexGame.value_or(3));
     engine::TextOptions o;
-    o.font = bold ? *bold : "";
+    o.font = skinBold(s);
     o.size = kHudSize;
     o.align = engine::TextAlign::center;
-    o.text = "0";
+    o.text = std::string("0"); // assigning the bare literal trips GCC 12's false -Wrestrict at -O2
     scoreText_ = e.addText(&view(), o, kScoreX * W, kScoreY * H);
     if (scoreText_) scoreText_->setName("score");
     livesText_ = e.addText(&view(), o, kLivesX * W, kLivesY * H);
@@ -268,12 +284,11 @@ void OrbizoomRound::startStep() {
 void OrbizoomRound::startCountdown() {
     engine::Engine& e = app().engine();
     const SharedState& s = app().state();
-    const std::string* bold = s.tipografia.bold.at(s.indexGame.value_or(3));
     engine::TextOptions o;
-    o.font = bold ? *bold : "";
+    o.font = skinBold(s);
     o.size = kCountdownSize;
     o.align = engine::TextAlign::center;
-    o.text = "3";
+    o.text = std::string("3");
     // Drawn above the scene.
     countdown_ = e.addText(&e.topLayer(), o, 0.5f * e.viewWidth(), 0.5f * e.viewHeight());
     if (countdown_) countdown_->setName("countdown");

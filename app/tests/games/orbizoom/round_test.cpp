@@ -345,6 +345,30 @@ TEST_F(Orbizoom, ContinueByReentryKeepsTheScoreAndTakesTheLivesOfTheGrant) {
     }
 }
 
+TEST_F(Orbizoom, PlayAgainGoesThroughTheReplayHopToAFreshRound) {
+    play();
+    OrbizoomRound* first = round();
+    first->state().score = 9;
+    first->state().lives = 1;
+    hitByAsteroid();
+    state().isOut = true; // as after leaving the app: the final overlay
+    run(500);
+    settle();
+    ASSERT_EQ(overlay(), scene_id::finalGameOver);
+    ASSERT_TRUE(tapNamed("placeholder_reboot"));
+    settle();
+    EXPECT_EQ(counter("Reset Game orbizoom"), 1);
+    OrbizoomRound* fresh = round();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(fresh->roundParams().isCode, std::nullopt);
+    EXPECT_EQ(fresh->roundParams().mode, std::nullopt); // the hop carries no mode
+    EXPECT_EQ(fresh->scoreText()->text(), "0");
+    EXPECT_EQ(fresh->livesText()->text(), "3");
+    ASSERT_TRUE(fresh->countdownText()); // the way in again, the tutorial being ticked
+    EXPECT_FALSE(state().isOut);
+}
+
 TEST_F(Orbizoom, LeavingTheAppLosesTheRoundOnlyDuringPlay) {
     struct Case {
         const char* what;
