@@ -198,6 +198,9 @@ TEST_F(Orbizoom, BackgroundsScrollAndWrapEdgeToEdge) {
         OrbizoomRound* r = round();
         const float H = app().engine().viewHeight();
         ASSERT_EQ(r->backgrounds().size(), static_cast<std::size_t>(c.layers));
+        // The lane zones show only where the strip does not cover the screen.
+        for (const engine::ImagePtr& z : r->laneZones())
+            EXPECT_EQ(z->visible(), c.layers < 2);
         for (int k = 1; k <= c.layers; ++k)
             EXPECT_FLOAT_EQ(r->backgrounds()[static_cast<std::size_t>(k - 1)]->y(), H * (0.5f - (k - 1)));
         if (c.layers == 0) continue;
