@@ -105,10 +105,12 @@ void OrbizoomRound::onCreate() {
 void OrbizoomRound::buildBackground() {
     buildLaneZones();
     buildBackgrounds();
-    // Two strip pictures or more join edge to edge and always cover the screen, so the zones
-    // beneath are never seen: they keep taking touches without being drawn.
-    const bool covered = backgrounds_.size() >= 2 && std::all_of(backgrounds_.begin(), backgrounds_.end(),
-                                                                 [](const auto& b) { return b != nullptr; });
+    // Two strip pictures or more join edge to edge and always cover the screen; when they are
+    // the app's own (opaque) pictures the zones beneath are never seen: they keep taking
+    // touches without being drawn. A campaign's pictures may let them show through.
+    const bool covered =
+        backgrounds_.size() >= 2 && builtInStrip_ &&
+        std::all_of(backgrounds_.begin(), backgrounds_.end(), [](const auto& b) { return b != nullptr; });
     if (!covered) return;
     for (const engine::ImagePtr& z : zones_)
         if (z) {
@@ -140,7 +142,9 @@ void OrbizoomRound::buildBackgrounds() {
         const std::string builtIn =
             kSceneFolder + std::string("fondo") + std::to_string((k - 1) % kBuiltInBackgrounds + 1) + ".png";
         const std::string key = brand ? kBackgroundKey + std::to_string(k) + "_" + s.campaignID : "";
-        engine::ImagePtr img = addPicture(e, &view(), key, builtIn, W, H);
+        const Picture picture = resolvePicture(e, key, builtIn);
+        builtInStrip_ = builtInStrip_ && picture.base == engine::ImageBase::resource;
+        engine::ImagePtr img = e.addImage(&view(), picture.name, W, H, picture.base);
         if (img) {
             img->setPosition(0.5f * W, H * (0.5f - static_cast<float>(k - 1)));
             img->setName("background_" + std::to_string(k));
@@ -404,9 +408,8 @@ void OrbizoomRound::onDestroy() {
     engine::Engine& e = app().engine();
     state_.playStarted = false;
     if (field_) field_->stopTimers();
-    for (engine::ListenerId& id : zoneTouches_)
-        for (const engine::ImagePtr& z : zones_)
-            if (z) z->removeTouchListener(id);
+    for (std::size_t i = 0; i < zones_.size(); ++i)
+        if (zones_[i]) zones_[i]->removeTouchListener(zoneTouches_[i]);
     e.timers().cancel(countdownTimer_);
     e.timers().cancel(playDelay_);
     e.removeFrameListener(scroll_);

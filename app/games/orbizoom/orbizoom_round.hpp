@@ -95,6 +95,7 @@ class OrbizoomRound : public RoundScene {
     engine::ImagePtr panel_, ship_;
     engine::TextPtr scoreText_, livesText_, countdown_;
     Lane shipLane_ = Lane::Center;
+    bool builtInStrip_ = true; // every strip picture is one of the app's own
     engine::ListenerId shipContacts_, scroll_;
     std::array<engine::ListenerId, 3> zoneTouches_{};
     engine::TimerId countdownTimer_, playDelay_;

@@ -183,13 +183,20 @@ TEST_F(Orbizoom, BackgroundsScrollAndWrapEdgeToEdge) {
         const char* what;
         bool sponsored;
         int layers;
-    } cases[] = {{"built-in five", false, 5}, {"one campaign layer", true, 1}, {"no campaign layer", true, 0}};
+        bool downloaded; // the campaign's first layer is in the documents
+        bool zonesShow;
+    } cases[] = {{"built-in five", false, 5, false, false},
+                 {"two campaign layers, neither downloaded", true, 2, false, false},
+                 {"two campaign layers, one of its own", true, 2, true, true},
+                 {"one campaign layer", true, 1, false, true},
+                 {"no campaign layer", true, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         if (c.sponsored) {
             sponsoredContext(GameKind::orbizoom).numOfBackgrounds = c.layers;
             tickTutorial("101");
+            if (c.downloaded) writePicture("fondo_1_101");
         } else {
             builtInContext(GameKind::orbizoom);
             tickTutorial("2");
@@ -198,9 +205,9 @@ TEST_F(Orbizoom, BackgroundsScrollAndWrapEdgeToEdge) {
         OrbizoomRound* r = round();
         const float H = app().engine().viewHeight();
         ASSERT_EQ(r->backgrounds().size(), static_cast<std::size_t>(c.layers));
-        // The lane zones show only where the strip does not cover the screen.
+        // The lane zones are drawn unless the app's own strip covers the whole screen.
         for (const engine::ImagePtr& z : r->laneZones())
-            EXPECT_EQ(z->visible(), c.layers < 2);
+            EXPECT_EQ(z->visible(), c.zonesShow);
         for (int k = 1; k <= c.layers; ++k)
             EXPECT_FLOAT_EQ(r->backgrounds()[static_cast<std::size_t>(k - 1)]->y(), H * (0.5f - (k - 1)));
         if (c.layers == 0) continue;
