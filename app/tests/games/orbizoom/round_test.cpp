@@ -433,6 +433,9 @@ TEST_F(Orbizoom, SponsoredLookUsesTheCampaignsPicturesAndTextsEachFallingBackAlo
     writePicture("UIBarraDeEstado_101");
     writePicture("fondo_1_101");
     writePicture("obj5_101");
+    // The campaign's third colour, a two-stop gradient, fills its notices.
+    writeDoc("jsonSkin", R"({"Campaigns": [{"Campaign": {"MainAssets": {"UIGameColorBase": {"UIThirdColor":
+        [{"red": 255, "green": 0, "blue": 0}, {"red": 0, "green": 0, "blue": 255}]}}}}]})");
     const std::int64_t t0 = now();
     enter(GameKind::orbizoom);
     OrbizoomRound* r = round();
@@ -455,6 +458,8 @@ TEST_F(Orbizoom, SponsoredLookUsesTheCampaignsPicturesAndTextsEachFallingBackAlo
     r->field()->onLocalCollision({engine::CollisionPhase::began, r->ship(), shield.image});
     ASSERT_TRUE(r->field()->notice().showing());
     EXPECT_EQ(r->field()->notice().text()->text(), "¡ESCUDO DE MARCA!");
+    EXPECT_EQ(r->field()->notice().text()->fill(), engine::Paint::vertical({1, 0, 0, 1}, {0, 0, 1, 1}));
+    EXPECT_EQ(r->field()->notice().text()->font(), "Rubrik-Bold");
     // The campaign's burst sheet serves every kind (it was not downloaded: the built-in stars).
     EXPECT_NE(r->field()->burst().sprite(), nullptr);
 }
