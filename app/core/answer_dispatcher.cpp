@@ -132,9 +132,11 @@ void ApiClient::failureOutcome(std::string_view action) {
                }});
     } else if (action == api::SEND_SHARE) {
         s.shareResponse = true;
+        markSettled(api::SEND_SHARE, replying_);
     } else if (action == api::CODE_EXCHANGE) {
         s.result.reset();
         s.isCode = true;
+        markSettled(api::CODE_EXCHANGE, replying_);
     } else if (action == api::LOGIN) {
         isLoginFailed = true;
     } else if (action == api::SIGN) {
@@ -146,6 +148,7 @@ void ApiClient::failureOutcome(std::string_view action) {
         markFailed(api::TAKE_LIFE, replying_);
     } else if (action == api::PLUS_LIFE) {
         isPlusFailed = true;
+        markFailed(api::PLUS_LIFE, replying_);
     }
 }
 
@@ -309,6 +312,7 @@ void ApiClient::onSendShare(const json& reply) {
         if (s.shareForGame > 0) s.shareTime = 0;
     }
     s.shareResponse = true;
+    markSettled(api::SEND_SHARE, replying_);
 }
 
 void ApiClient::onLives(std::string_view action, const json& reply) {
@@ -324,6 +328,7 @@ void ApiClient::onLives(std::string_view action, const json& reply) {
         isPlus = true;
         buy = 0;
         lifes = 0;
+        markSettled(api::PLUS_LIFE, replying_);
     } else {
         isTakeLife = true;
         markSettled(api::TAKE_LIFE, replying_);
@@ -357,6 +362,7 @@ void ApiClient::onCodeExchange(const json& reply) {
         }
     }
     s.isCode = true;
+    markSettled(api::CODE_EXCHANGE, replying_);
 }
 
 void ApiClient::onCampaign(const std::string& body, const json& reply) {

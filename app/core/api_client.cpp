@@ -66,6 +66,9 @@ std::uint64_t ApiClient::requestPOST(std::string_view action) {
     }
     if (action == api::SEND_SCORE) isScoreSend = isScoreSendFailed = false;
     if (action == api::TAKE_LIFE) isTakeLife = isTakeLifeFailed = false;
+    if (action == api::PLUS_LIFE) isPlus = isPlusFailed = false;
+    if (action == api::SEND_SHARE) d_.state.shareResponse = false;
+    if (action == api::CODE_EXCHANGE) d_.state.isCode = false;
     const std::string url = URL + std::string(*path);
     ACTION = std::string(action);
     insertKeysAndVals(action);
@@ -115,14 +118,30 @@ bool ApiClient::failed(std::string_view action, std::uint64_t serial) const {
     return serial != 0 && it != outcomes_.end() && it->second.failed >= serial;
 }
 
+std::optional<bool> ApiClient::outcomeOf(std::uint64_t serial) const {
+    const auto it = exactOutcomes_.find(serial);
+    if (it == exactOutcomes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ApiClient::noteOutcome(std::uint64_t serial, bool settled) {
+    if (serial == 0) return;
+    exactOutcomes_.try_emplace(serial, settled);
+    constexpr std::size_t kRemembered = 64;
+    while (exactOutcomes_.size() > kRemembered)
+        exactOutcomes_.erase(exactOutcomes_.begin());
+}
+
 void ApiClient::markSettled(std::string_view action, std::uint64_t serial) {
     Outcome& o = outcomes_[std::string(action)];
     o.settled = std::max(o.settled, serial);
+    noteOutcome(serial, true);
 }
 
 void ApiClient::markFailed(std::string_view action, std::uint64_t serial) {
     Outcome& o = outcomes_[std::string(action)];
     o.failed = std::max(o.failed, serial);
+    noteOutcome(serial, false);
 }
 
 void ApiClient::scoreSent(std::uint64_t serial) {

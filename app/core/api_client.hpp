@@ -77,8 +77,9 @@ class ApiClient {
     explicit ApiClient(Deps deps);
 
     // Sends a signed action and returns the serial of its request at once (0: an unknown
-    // name, nothing sent). SEND_SCORE and TAKE_LIFE clear their outcome flags as they are
-    // sent, so only a reply to this request raises them again.
+    // name, nothing sent). SEND_SCORE, TAKE_LIFE, PLUS_LIFE, SEND_SHARE (`shareResponse`) and
+    // CODE_EXCHANGE (`isCode`) clear their outcome flags as they are sent, so only a reply to
+    // this request raises them again.
     std::uint64_t requestPOST(std::string_view action);
     // Fetches the campaign document (GET_CAMPAIGN), unsigned.
     void requestGET(std::string_view action);
@@ -126,6 +127,11 @@ class ApiClient {
     // raised by the late reply of an earlier request never ends it.
     bool settled(std::string_view action, std::uint64_t serial) const;
     bool failed(std::string_view action, std::uint64_t serial) const;
+    // The outcome of request `serial` itself, not of a later one of its action: true when its
+    // reply raised the action's flag, false when it failed, none until then (remembered for
+    // the latest requests answered). For a wait that another screen's request of the same
+    // action must not end (a purchase's PLUS_LIFE beside a gift pick's).
+    std::optional<bool> outcomeOf(std::uint64_t serial) const;
 
   private:
     struct Outcome {
@@ -135,6 +141,7 @@ class ApiClient {
     // Records that the reply being handled (or the one `serial` names) settled or failed `action`.
     void markSettled(std::string_view action, std::uint64_t serial);
     void markFailed(std::string_view action, std::uint64_t serial);
+    void noteOutcome(std::uint64_t serial, bool settled);
     void scoreSent(std::uint64_t serial);
     void scoreSendFailed(std::uint64_t serial);
     void failureOutcome(std::string_view action);
@@ -160,6 +167,7 @@ class ApiClient {
     NonceMaker nonces_;
     ParamList params_;
     std::map<std::string, Outcome, std::less<>> outcomes_;
+    std::map<std::uint64_t, bool> exactOutcomes_; // outcomeOf, the latest few
     std::uint64_t lastSerial_ = 0;
     std::uint64_t replying_ = 0; // the serial of the request whose reply is being handled
     int replyLifes_ = 0;         // the `lifes` sent with the PLUS_LIFE whose reply is being read

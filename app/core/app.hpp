@@ -9,12 +9,14 @@
 #include "app/core/file_store.hpp"
 #include "app/core/image_downloader.hpp"
 #include "app/core/munchora_entry_points.hpp"
+#include "app/core/purchase_coordinator.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/share_cooldown.hpp"
 #include "app/core/shared_state.hpp"
 #include "app/core/sounds.hpp"
 #include "app/core/store_purchases.hpp"
 #include "app/core/twitter_client.hpp"
+#include "app/core/video_ad_router.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -122,6 +124,10 @@ class App {
     FacebookLink& facebookLink() { return *facebookLink_; }
     Twitter& twitter() { return *twitter_; }
     StorePurchases& storePurchases() { return *storePurchases_; }
+    // Every pack bought, from whichever screen, becomes lives through it.
+    PurchaseCoordinator& purchases() { return *purchases_; }
+    // The rewarded video service's one handler, routing its events to the offer up.
+    VideoAdRouter& videoAds() { return *videoAds_; }
 
     const std::optional<std::string>& launchUrl() const { return launchUrl_; }
 
@@ -176,6 +182,8 @@ class App {
     std::unique_ptr<FacebookLink> facebookLink_;
     std::unique_ptr<Twitter> twitter_;
     std::unique_ptr<StorePurchases> storePurchases_;
+    std::unique_ptr<PurchaseCoordinator> purchases_;
+    std::unique_ptr<VideoAdRouter> videoAds_;
 
     std::optional<std::string> launchUrl_;
     MunchoraEntryPoints munchoraEntryPoints_;

@@ -53,25 +53,27 @@ void StorePurchases::checkStore() {
     log(std::string("store ") + name + (storeSetUp_ ? " set up" : " could not be set up"));
 }
 
-void StorePurchases::buyTry() {
+void StorePurchases::buyTry(std::optional<int> pack) {
     if (platform_ == Platform::other) return;
     indicator(true);
     // `buy` is read when the timer fires: the caller may set it just after this call.
     d_.timers.schedule(
-        200, [this] { purchaseNow(); }, scope_);
+        200, [this, pack] { purchaseNow(pack.value_or(d_.api.buy)); }, scope_);
 }
 
-void StorePurchases::purchaseNow() {
-    const auto id = productId(platform_, d_.api.buy);
+void StorePurchases::purchaseNow(int pack) {
+    const auto id = productId(platform_, pack);
     // No pack named, or no store to ask: nothing would ever end the purchase.
     if (!id || !storeSetUp_) {
-        log(!id ? "no pack " + std::to_string(d_.api.buy) : std::string("no store set up"));
-        return failure();
+        log(!id ? "no pack " + std::to_string(pack) : std::string("no store set up"));
+        failure();
+        return endedUnasked(id);
     }
     if (platform_ == Platform::android) {
         if (!d_.store.isActive()) {
             log("store not active");
-            return failure();
+            failure();
+            return endedUnasked(id);
         }
         log("purchase " + *id);
         d_.store.purchase({*id});
@@ -102,6 +104,15 @@ void StorePurchases::transactionCallback(const engine::Transaction& transaction)
     default: break;
     }
     d_.store.finishTransaction(transaction);
+    if (observer_) observer_(transaction);
+}
+
+void StorePurchases::endedUnasked(const std::optional<std::string>& productId) {
+    engine::Transaction t;
+    t.state = engine::TransactionState::failed;
+    t.productId = productId.value_or("");
+    t.errorText = "not asked of the store";
+    if (observer_) observer_(t);
 }
 
 } // namespace plinkora

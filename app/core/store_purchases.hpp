@@ -46,10 +46,16 @@ class StorePurchases {
     // Sets the store up for this platform with transactionCallback; elsewhere a notice.
     void checkStore();
     // Android and iOS: shows the activity indicator and buys the pack `buy` names 200 ms
-    // later. Elsewhere nothing.
-    void buyTry();
+    // later. Elsewhere nothing. Given a pack, that pack is bought whatever `buy` holds then
+    // (a PLUS_LIFE reply in those 200 ms clears `buy`).
+    void buyTry(std::optional<int> pack = std::nullopt);
     // The store's transaction listener.
     void transactionCallback(const engine::Transaction& transaction);
+    // Heard after each transaction the store reports, and with a "failed" one for a purchase
+    // that ended before the store was asked (no pack, no store, store not active).
+    void setTransactionObserver(std::function<void(const engine::Transaction&)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // A purchase went through and has not been taken up; the caller resets it.
     bool isTrans = false;
@@ -57,13 +63,15 @@ class StorePurchases {
     Platform platform() const { return platform_; }
 
   private:
-    void purchaseNow();
+    void purchaseNow(int pack);
     void failure();
+    void endedUnasked(const std::optional<std::string>& productId);
     void indicator(bool shown);
 
     Deps d_;
     Platform platform_;
     bool storeSetUp_ = false;
+    std::function<void(const engine::Transaction&)> observer_;
     engine::Scope scope_; // app-wide: purchases outlive the screen that started them
 };
 

@@ -106,7 +106,8 @@ TEST_F(AppServicesTest, PurchaseReachesTheStoreWithThePackReadWhenTheTimerFires)
         Ids alerts;
     };
     const std::vector<Row> rows = {
-        {"Android", "google", engine::StoreControl::Answer::approve, "10", true, {}},
+        // The purchase coordinator takes each purchased transaction up at once.
+        {"Android", "google", engine::StoreControl::Answer::approve, "10", false, {}},
         {"iOS", "apple", engine::StoreControl::Answer::fail, "2", false, {"Error"}},
     };
     for (const Row& r : rows) {
