@@ -113,6 +113,7 @@ nlohmann::json SharedState::toJson() const {
     if (timerShare) j["timerShare"] = timerShare->value;
     j["shareResponse"] = shareResponse;
     putOptional(j, "pos", pos);
+    putOptional(j, "posTw", posTw);
     j["fb_message"] = fb_message;
     j["fb_title"] = fb_title;
     j["landingPage"] = landingPage;
@@ -234,7 +235,7 @@ bool SharedState::knowsField(std::string_view name) const {
     // Fields left out of toJson while they are absent.
     static const std::set<std::string, std::less<>> optionalTop = {
         "actualGame", "indexGame", "positionTable", "isBrand", "isImage",     "codeCount", "var",    "shareForCampaign",
-        "timerShare", "pos",       "isCode",        "result",  "isNewImages", "isConnect", "modeAct"};
+        "timerShare", "pos", "posTw", "isCode",        "result",  "isNewImages", "isConnect", "modeAct"};
     static const std::set<std::string, std::less<>> optionalUser = {
         "pos", "id", "sessionToken", "sessionExpiry", "password", "idAPI", "token"};
     const nlohmann::json all = toJson();

@@ -95,7 +95,8 @@ struct SharedState {
     int shareTime = 0;
     std::optional<engine::TimerId> timerShare;
     bool shareResponse = false;
-    std::optional<int> pos; // chosen Facebook share text, counted from 1
+    std::optional<int> pos;   // chosen Facebook share text, counted from 1
+    std::optional<int> posTw; // chosen Twitter share text, counted from 1
     std::string fb_message;
     std::string fb_title;
     std::string landingPage;

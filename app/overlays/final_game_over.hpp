@@ -9,8 +9,6 @@
 
 namespace plinkora {
 
-inline constexpr const char* kPlayAgain = "VOLVER A JUGAR";
-inline constexpr const char* kGiveUp = "RENDIRME";
 // The titles as the app writes them, inverted marks and all.
 inline constexpr const char* kTitleTime = "!SE ACABÓ TU TIEMPO¡";     // munchora
 inline constexpr const char* kTitleLives = "!SE ACABARON TUS VIDAS¡"; // blipdash and orbizoom

@@ -78,11 +78,12 @@ bool EndOfRoundOverlay::finishGameSend(FinishSend spec, std::function<void()> on
     newToast(app_.engine(), app_.scope(), kSendingScore, spec.toastMs);
 
     const EndButton button = spec.button;
+    const bool reloads = spec.reloadsCampaignLoader;
     auto early = std::move(spec.endsWithoutReply);
     auto sent = [&api, serial] { return api.isScoreSend && api.settled(api::SEND_SCORE, serial); };
     auto lost = [&api, serial] { return api.isScoreSendFailed && api.failed(api::SEND_SCORE, serial); };
     waitFor([sent, lost, early] { return sent() || lost() || (early && early()); },
-            [this, &api, sent, lost, button, onFailed = std::move(onFailed)] {
+            [this, &api, sent, lost, button, reloads, onFailed = std::move(onFailed)] {
                 if (sent()) {
                     api.isScoreSend = false;
                 } else if (lost()) {
@@ -92,18 +93,19 @@ bool EndOfRoundOverlay::finishGameSend(FinishSend spec, std::function<void()> on
                     if (onFailed) onFailed();
                     return;
                 }
-                finishSent(button);
+                finishSent(button, reloads);
             });
     return true;
 }
 
-void EndOfRoundOverlay::finishSent(EndButton button) {
+void EndOfRoundOverlay::finishSent(EndButton button, bool reloadsCampaignLoader) {
     if (button == EndButton::playAgain) {
         closeOutcome_ = outcome::reboot;
         closeSelf();
-    } else {
-        leaveForCampaignLoader();
+        return;
     }
+    if (reloadsCampaignLoader && isUp()) manager().unloadScene(scene_id::loadingCamp);
+    leaveForCampaignLoader();
 }
 
 bool EndOfRoundOverlay::isUp() const { return !closing_ && manager().overlay() == this; }

@@ -50,6 +50,8 @@ inline constexpr std::int64_t close = 500;           // a granted continue, the 
 } // namespace overlay_fade
 
 inline constexpr const char* kSendingScore = "Mandando tu score...";
+inline constexpr const char* kPlayAgain = "VOLVER A JUGAR";
+inline constexpr const char* kGiveUp = "RENDIRME";
 
 // The end buttons that send the score.
 enum class EndButton { playAgain, giveUp };
@@ -61,6 +63,8 @@ struct FinishSend {
     // Checked on every frame of the wait: true ends it at once without the reply (give up
     // while offline); the flag is then left as it is.
     std::function<bool()> endsWithoutReply;
+    // Give up first unloads a campaign loader still loaded, so it is entered afresh.
+    bool reloadsCampaignLoader = false;
 };
 
 class EndOfRoundOverlay : public AppScene {
@@ -129,7 +133,7 @@ class EndOfRoundOverlay : public AppScene {
     void show(const engine::SceneEvent& ev) final;
     void hide(const engine::SceneEvent& ev) final;
     void actOnCloseOutcome();
-    void finishSent(EndButton button);
+    void finishSent(EndButton button, bool reloadsCampaignLoader);
 
     std::string closeOutcome_;
     std::unique_ptr<engine::Scope> showing_;

@@ -173,9 +173,10 @@ def draw_all(module):
     import draw_munchora
     import draw_orbizoom
     import draw_overlays
+    import draw_second_chance
     draw_checkbox()
     draw_outline_buttons()
-    for game_module in (draw_munchora, draw_orbizoom, draw_blipdash, draw_overlays):
+    for game_module in (draw_munchora, draw_orbizoom, draw_blipdash, draw_overlays, draw_second_chance):
         game_module.draw(module)
     # Two drawings of one file would leave the source flip-flopping between them.
     seen, twice = set(), set()

@@ -108,7 +108,7 @@ TEST_F(UseALifePromptTest, CountdownEndHandsOverToTheSecondChanceWhateverTheAllo
             EXPECT_EQ(overlay(), scene_id::useALife);
             ASSERT_TRUE(runUntilOverlay(scene_id::secondChance, 1000));
             EXPECT_NEAR(static_cast<double>(now() - shownAt), 3000, 100);
-            EXPECT_EQ(named("placeholder_param_isConnected")->text(), "isConnected: true");
+            EXPECT_EQ(state().isConnect, true) << "the prompt opens it online";
             run(5000);
             EXPECT_EQ(overlay(), scene_id::secondChance) << "no resume countdown follows";
             EXPECT_EQ(calls_.codeGame, 0);
