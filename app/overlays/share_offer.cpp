@@ -199,10 +199,18 @@ void SharePanel::postTweet() {
         return;
     }
     const TwitterShareText* t = entry(r->social_tw, s.posTw);
-    // The picture of the very text posted, read from the documents folder through the name check.
-    twitter_->post(t ? t->description.value_or("") : s.fb_message,
-                   t ? std::optional<std::string>("tw_image_" + std::to_string(*s.posTw) + "_" + s.campaignID)
-                     : std::nullopt);
+    if (!t) {
+        twitter_->post(s.fb_message);
+        return;
+    }
+    // The picture of the very text posted, from the documents folder through the name check;
+    // a picture that was never downloaded leaves the words to go alone.
+    std::optional<std::string> picture = "tw_image_" + std::to_string(*s.posTw) + "_" + s.campaignID;
+    if (!app_.files().doesFileExist(*picture)) {
+        engine::logLine("share: no picture " + *picture + ", the tweet goes without one");
+        picture.reset();
+    }
+    twitter_->post(t->description.value_or(""), picture);
 }
 
 void SharePanel::shareFailed() {
