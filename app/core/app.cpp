@@ -187,8 +187,8 @@ void App::makeSocialServices(const engine::HttpLimits& limits) {
                                  else if (ui_.hideActivityIndicator)
                                      ui_.hideActivityIndicator();
                              }});
-    purchases_ = std::make_unique<PurchaseCoordinator>(
-        PurchaseCoordinator::Deps{*engine_, state_, *api_, *storePurchases_});
+    purchases_ =
+        std::make_unique<PurchaseCoordinator>(PurchaseCoordinator::Deps{*engine_, state_, *api_, *storePurchases_});
     videoAds_ = std::make_unique<VideoAdRouter>(VideoAdRouter::Deps{*ads_, state_, settings_, platformName()});
 }
 

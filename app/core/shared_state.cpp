@@ -234,8 +234,9 @@ std::optional<std::string> SharedState::fieldText(std::string_view name) const {
 bool SharedState::knowsField(std::string_view name) const {
     // Fields left out of toJson while they are absent.
     static const std::set<std::string, std::less<>> optionalTop = {
-        "actualGame", "indexGame", "positionTable", "isBrand", "isImage",     "codeCount", "var",    "shareForCampaign",
-        "timerShare", "pos", "posTw", "isCode",        "result",  "isNewImages", "isConnect", "modeAct"};
+        "actualGame", "indexGame",        "positionTable", "isBrand", "isImage", "codeCount",
+        "var",        "shareForCampaign", "timerShare",    "pos",     "posTw",   "isCode",
+        "result",     "isNewImages",      "isConnect",     "modeAct"};
     static const std::set<std::string, std::less<>> optionalUser = {
         "pos", "id", "sessionToken", "sessionExpiry", "password", "idAPI", "token"};
     const nlohmann::json all = toJson();

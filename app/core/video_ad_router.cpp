@@ -7,7 +7,6 @@
 
 #include "engine/log.hpp"
 
-
 namespace plinkora {
 
 std::string VideoAdRouter::appId() const {

@@ -48,8 +48,8 @@ void BuyTimePanel::build() {
         const float x = right + W * (p.pack % 2 == 1 ? kColLeft : kColRight);
         const float y = mid + (p.pack <= 2 ? kRowPacks1 : kRowPacks2);
         card_.placePicture(v, false, "", f + p.picture, kPackW, kPackH, x, y);
-        if (auto t = card_.placeCaption(v, packPrice(p, app_.platformName()), CaptionStyle{italic, 18, {1, 1, 1, 1}},
-                                        x, y + kPriceDy))
+        if (auto t = card_.placeCaption(v, packPrice(p, app_.platformName()), CaptionStyle{italic, 18, {1, 1, 1, 1}}, x,
+                                        y + kPriceDy))
             t->setName("price_" + std::to_string(p.pack));
         const int pack = p.pack;
         card_.placeButton(v, std::to_string(pack), false, "", "", f + "btn_buy_normal@2x.png",

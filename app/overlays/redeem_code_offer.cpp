@@ -115,8 +115,9 @@ void CodePanel::startExchange() {
     ApiClient& api = app_.api();
     serial_ = api.requestPOST(api::CODE_EXCHANGE);
     // A reply with no usable result, or none in time (a transport failure), settles it too.
-    waiter_.wait([this, &api] { return app_.state().isCode.value_or(false) && api.settled(api::CODE_EXCHANGE, serial_); },
-                 [this] { resultCame(); });
+    waiter_.wait(
+        [this, &api] { return app_.state().isCode.value_or(false) && api.settled(api::CODE_EXCHANGE, serial_); },
+        [this] { resultCame(); });
 }
 
 void CodePanel::resultCame() {

@@ -133,9 +133,9 @@ engine::TextPtr SecondChanceOverlay::placeCaption(engine::Group& parent, const s
 
 engine::ButtonPtr SecondChanceOverlay::placeButton(engine::Group& parent, const std::string& id, bool useDownloaded,
                                                    const std::string& key, const std::string& pressedKey,
-                                                   const std::string& builtInNormal,
-                                                   const std::string& builtInPressed, float w, float h, float x,
-                                                   float y, std::function<void()> onRelease) {
+                                                   const std::string& builtInNormal, const std::string& builtInPressed,
+                                                   float w, float h, float x, float y,
+                                                   std::function<void()> onRelease) {
     engine::Engine& e = app_.engine();
     // A campaign's pair only when both pictures can be shown, so a button never mixes looks.
     const Picture normal = resolvePicture(e, useDownloaded ? downloaded(key) : "", builtInNormal);
@@ -187,9 +187,8 @@ void SecondChanceOverlay::buildShareCounters(float mid) {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth();
     SharedState& s = app_.state();
-    shareTitle_ =
-        placeCaption(*cardGroup_, shareCountersTitle(s.shareTime), CaptionStyle{font::black, 14, kWhite}, W / 2,
-                     mid + kRowShareTitle);
+    shareTitle_ = placeCaption(*cardGroup_, shareCountersTitle(s.shareTime), CaptionStyle{font::black, 14, kWhite},
+                               W / 2, mid + kRowShareTitle);
     if (shareTitle_) shareTitle_->setName("share_counters_title");
     // While the overlay is up each per-share tick writes the seconds left.
     listenToShareCooldown(app_, showing(), [this](int secondsLeft) {
@@ -202,8 +201,8 @@ void SecondChanceOverlay::buildShareCounters(float mid) {
         const float x = W * xs[i];
         const ShareBadge& b = badges[i];
         placePicture(*cardGroup_, false, "", b.picture, kBadgeSide, kBadgeSide, x - 16, mid + kRowBadges);
-        if (auto t = placeCaption(*cardGroup_, b.count, CaptionStyle{font::black, 16, kWhite}, x + 16,
-                                  mid + kRowBadges))
+        if (auto t =
+                placeCaption(*cardGroup_, b.count, CaptionStyle{font::black, 16, kWhite}, x + 16, mid + kRowBadges))
             t->setName("share_badge_" + b.caption);
         placeCaption(*cardGroup_, b.caption, CaptionStyle{font::regular, 10, kWhite}, x, mid + kRowBadgeCaptions);
     }
@@ -266,7 +265,8 @@ engine::ButtonPtr SecondChanceOverlay::addOfferButton(Offer offer, float x, floa
 void SecondChanceOverlay::crossOut(Offer offer, const engine::ButtonPtr& b) {
     b->setFillTint({0.5f, 0.5f, 0.5f, 1});
     b->setEnabled(false);
-    auto cross = placePicture(*cardGroup_, false, "", cardFolder() + "x@2x.png", kOfferSide, kOfferSide, b->x(), b->y());
+    auto cross =
+        placePicture(*cardGroup_, false, "", cardFolder() + "x@2x.png", kOfferSide, kOfferSide, b->x(), b->y());
     if (!cross) return;
     static const std::map<Offer, const char*> names = {
         {Offer::share, "x_share"}, {Offer::video, "x_video"}, {Offer::buy, "x_buy"}, {Offer::code, "x_code"}};

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kPanelKey = "UISharesBackground_";
 constexpr float kPanelW = 296, kPanelH = 440;
-constexpr float kRowTitle = -158, kRowText = -20, kRowButtons = 70;
+constexpr float kRowTitle = -158, kRowText = 14, kRowButtons = 88;
 constexpr float kBackX = 42, kBackSide = 36;
 constexpr float kShareW = 120, kShareH = 46, kTextWrap = 240;
 constexpr engine::Color kTitleBlue{0.05f, 0.49f, 0.8f, 1};
@@ -29,7 +29,7 @@ std::vector<std::string> descriptions(const auto& list) {
 
 template <class List> const auto* entry(const List& list, const std::optional<int>& pos) {
     return pos && *pos >= 1 && static_cast<std::size_t>(*pos) <= list.size() ? &list[static_cast<std::size_t>(*pos - 1)]
-                                                                            : nullptr;
+                                                                             : nullptr;
 }
 
 } // namespace
@@ -100,9 +100,8 @@ void SharePanel::build() {
         card_.brandLookOn() && r ? r->game_texts.shareAndWinText.value_or(kShareAndWin) : kShareAndWin;
     card_.placeCaption(g, title, CaptionStyle{font::black, 22, kTitleBlue, kPanelW - 90}, left + W / 2,
                        mid + kRowTitle);
-    if (auto t = card_.placeCaption(g, app_.state().fb_message,
-                                    CaptionStyle{font::bold, 15, {1, 1, 1, 1}, kTextWrap}, left + W / 2,
-                                    mid + kRowText))
+    if (auto t = card_.placeCaption(g, app_.state().fb_message, CaptionStyle{font::bold, 15, {1, 1, 1, 1}, kTextWrap},
+                                    left + W / 2, mid + kRowText))
         t->setName("share_text");
     card_.placeButton(g, "share_back", false, "", "", f + "back_button_normal@2x.png", f + "back_button_pressed@2x.png",
                       kBackSide, kBackSide, left + kBackX, mid + kRowTitle, [this] { back(); });

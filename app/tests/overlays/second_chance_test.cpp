@@ -55,8 +55,8 @@ TEST(SecondChanceLayout, EverySwitchCombinationHasItsOneOrderedRow) {
         c.isVideoButton = r.video;
         c.isPurchaseButton = r.buy;
         c.isCodeButton = r.code;
-        EXPECT_EQ(placeOffers(&c), r.want) << r.share.value_or(false) << r.video.value_or(false)
-                                           << r.buy.value_or(false) << r.code.value_or(false);
+        EXPECT_EQ(placeOffers(&c), r.want)
+            << r.share.value_or(false) << r.video.value_or(false) << r.buy.value_or(false) << r.code.value_or(false);
     }
     EXPECT_EQ(placeOffers(nullptr), (Offers{{S, 0.22f}, {V, 0.5f}, {B, 0.78f}})) << "play without a campaign";
 }
@@ -298,13 +298,49 @@ TEST_F(SecondChanceTest, ASponsoredCardShowsItsCountersAndCrossesUsedUpOffers) {
     EXPECT_EQ(named("card_group")->x(), groupX);
 }
 
+TEST_F(SecondChanceTest, EachDownloadedPictureFallsBackOnItsOwn) {
+    campaign(GameKind::blipdash, true, false, false, true);
+    writePicture("UISharesBackground_101"); // the card's base came down; nothing else did
+    ASSERT_TRUE(lostSponsored(GameKind::blipdash));
+    ASSERT_NE(image("second_chance_card"), nullptr);
+    EXPECT_TRUE(image("second_chance_card")->source().ends_with("/docs/UISharesBackground_101"))
+        << image("second_chance_card")->source();
+    ASSERT_NE(image("second_chance_logo"), nullptr);
+    EXPECT_TRUE(image("second_chance_logo")->source().ends_with("/images/blipdash/overlay/1_menu/logo@2x.png"))
+        << image("second_chance_logo")->source();
+    EXPECT_NE(button("btn_share_normal"), nullptr) << "the built-in share button stands in";
+    EXPECT_NE(button("btn_code_normal"), nullptr) << "and the built-in code button";
+}
+
+TEST_F(SecondChanceTest, TheTweetsPictureIsOnlyADocumentThatPassesTheNameCheck) {
+    // A campaign id from the document that would reach outside the documents folder.
+    CampaignRecord& c = campaign(GameKind::blipdash, true, false, false, false);
+    c.is_tw_shares = true;
+    c.social_tw = {TwitterShareText{"tuit", "t", std::nullopt}};
+    storeTwitterTokens();
+    tickTutorial("101");
+    enter(GameKind::blipdash);
+    c.campaign_id = state().campaignID = "../101";
+    std::filesystem::create_directories(root_ / "docs" / "tw_image_1_..");
+    writePicture("tw_image_1_../101");
+    ASSERT_TRUE(loseTo(scene_id::secondChance));
+    ASSERT_TRUE(pressAndSlide("btn_share_normal"));
+    EXPECT_EQ(named("fb_share_normal"), nullptr) << "no Facebook texts";
+    ASSERT_TRUE(tap("tw_share_normal"));
+    frames();
+    const auto posts = requestsTo("/statuses/update");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].url.find("update_with_media"), std::string::npos) << "the words alone";
+}
+
 TEST_F(SecondChanceTest, EndButtonsProbeUntilOnlineThenSendTheScore) {
     struct Row {
         const char* button;
         int toastMs;
         const char* counter;
     };
-    for (const Row& r : std::vector<Row>{{"play_again", 1200, "Volver a Jugar SaB"}, {"give_up", 1500, "Rendirme SaB"}}) {
+    for (const Row& r :
+         std::vector<Row>{{"play_again", 1200, "Volver a Jugar SaB"}, {"give_up", 1500, "Rendirme SaB"}}) {
         SCOPED_TRACE(r.button);
         fresh();
         state().shareCount = true;
@@ -353,8 +389,15 @@ TEST_F(SecondChanceTest, EndButtonsProbeUntilOnlineThenSendTheScore) {
 }
 
 TEST_F(SecondChanceTest, EachSharePathEndsInAGrantOrAUsableCard) {
-    enum class Path { facebookOk, facebookReplyFirst, facebookCancelled, twitterPosted, twitterPostedBeforeReply,
-                      twitterFailed, twitterClosed };
+    enum class Path {
+        facebookOk,
+        facebookReplyFirst,
+        facebookCancelled,
+        twitterPosted,
+        twitterPostedBeforeReply,
+        twitterFailed,
+        twitterClosed
+    };
     struct Row {
         const char* what;
         Path path;
@@ -422,12 +465,11 @@ TEST_F(SecondChanceTest, EachSharePathEndsInAGrantOrAUsableCard) {
             EXPECT_EQ(overlay(), scene_id::secondChance);
             ASSERT_TRUE(shareReply());
             break;
-        case Path::twitterFailed:
-            ASSERT_TRUE(answerHeld("/statuses/update", ScriptedReply::failure()));
-            break;
+        case Path::twitterFailed: ASSERT_TRUE(answerHeld("/statuses/update", ScriptedReply::failure())); break;
         case Path::twitterClosed:
-            ASSERT_TRUE(answerHeld("/oauth/request_token",
-                                   ScriptedReply::ok("oauth_token=RT&oauth_token_secret=RS&oauth_callback_confirmed=true")));
+            ASSERT_TRUE(
+                answerHeld("/oauth/request_token",
+                           ScriptedReply::ok("oauth_token=RT&oauth_token_secret=RS&oauth_callback_confirmed=true")));
             ASSERT_TRUE(popup().isOpen());
             ASSERT_TRUE(popup().closeByHand());
             frames();
@@ -437,10 +479,8 @@ TEST_F(SecondChanceTest, EachSharePathEndsInAGrantOrAUsableCard) {
             const auto posts = requestsTo("/statuses/update");
             ASSERT_EQ(posts.size(), 1u);
             EXPECT_EQ(posts[0].url.find("update_with_media") != std::string::npos, picture);
-            if (!picture)
-                EXPECT_NE(engine::crypto::percentDecode(posts[0].body, true).find("tuit uno"), std::string::npos);
-            else
-                EXPECT_NE(posts[0].body.find("tuit uno"), std::string::npos);
+            const std::string body = picture ? posts[0].body : engine::crypto::percentDecode(posts[0].body, true);
+            EXPECT_NE(body.find("tuit uno"), std::string::npos);
         }
         if (!r.granted) {
             EXPECT_TRUE(usable());
