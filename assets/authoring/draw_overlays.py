@@ -1,6 +1,7 @@
 """The end-of-round overlays' own pictures, per game: the use-a-life prompt's panel, lives
 counter, big life, button and 3-second countdown sheet; the resume countdown's backdrop;
-the final game-over card and its outline buttons. Called by draw_games.draw_all."""
+the final game-over card and its outline buttons; the gift doors' board, door, prize and
+video button. Called by draw_games.draw_all."""
 
 import math
 
@@ -119,9 +120,71 @@ def draw_final_card(game):
             fill + '<rect x="3" y="3" width="224" height="44" rx="22" fill="none" stroke="#FFFFFF" stroke-width="3"/>')
 
 
+def draw_gift_doors(game):
+    """The gift doors (6_show_gift): the board the three doors stand on (300 x 250), a door
+    that is a wrapped present (72 x 92), the life behind it (56 x 56) and the video button
+    (210 x 54) that unlocks a second pick."""
+    g = GAMES[game]
+    folder = game + "/overlay/6_show_gift"
+    # The board: a card with a title band and three lit pads where the doors stand
+    # (their centres at 80, 160 and 240 of the content width; the board is centred).
+    gdef, body = card(300, 250, shade(g["menu"], 0.1), shade(g["bg"], -0.2), r=26)
+    body += '<rect x="16" y="16" width="268" height="46" rx="16" fill="#FFFFFF" fill-opacity="0.94"/>'
+    body += g_gift(38, 42, 13, col=g["accent"], ribbon=RED)
+    body += g_gift(262, 42, 13, col=g["accent"], ribbon=RED)
+    body += text(150, 48, "¡ELIGE UN REGALO!", 19, fill=g["ink"])
+    pads = ""
+    for cx in (70, 150, 230):
+        gl, gldef = rad("#FFFFFF", "#FFFFFF", inner_op=0.35, outer_op=0)
+        gdef += gldef
+        pads += '<ellipse cx="%g" cy="150" rx="44" ry="66" fill="url(#%s)"/>' % (cx, gl)
+        pads += '<ellipse cx="%g" cy="200" rx="38" ry="9" fill="#000000" fill-opacity="0.28"/>' % cx
+    body += pads
+    body += confetti(300, 250, 18, len(game) * 17, [GOLD, WHITE, g["accent"]], op=0.25, area=(14, 70, 272, 160))
+    svg(folder + "/fondo@2x.svg", 300, 250, body, defs=gdef)
+
+    # The door: a present with a bow and a big question mark.
+    box_top, box_bottom = shade(g["accent"], 0.25), shade(g["accent"], -0.2)
+    gi, gd = lin(box_top, box_bottom)
+    body = '<rect x="4" y="30" width="64" height="60" rx="8" fill="#000000" fill-opacity="0.25"/>'
+    body += '<rect x="4" y="26" width="64" height="62" rx="8" fill="url(#%s)" stroke="#FFFFFF" stroke-width="2.5"/>' % gi
+    body += '<rect x="1.5" y="18" width="69" height="18" rx="6" fill="%s" stroke="#FFFFFF" stroke-width="2.5"/>' % (
+        shade(g["accent"], 0.1))
+    body += '<rect x="29" y="18" width="14" height="70" fill="%s"/>' % RED
+    body += '<rect x="29" y="18" width="14" height="70" fill="none" stroke="#FFFFFF" stroke-width="1.5"/>'
+    body += ('<path d="M36 18 C22 2 8 8 14 16 C18 21 30 19 36 18 Z M36 18 C50 2 64 8 58 16 C54 21 42 19 36 18 Z" '
+             'fill="%s" stroke="#FFFFFF" stroke-width="2"/>') % RED
+    body += '<circle cx="36" cy="17" r="5" fill="%s" stroke="#FFFFFF" stroke-width="2"/>' % shade(RED, -0.15)
+    body += '<circle cx="36" cy="62" r="14" fill="#FFFFFF" fill-opacity="0.92"/>'
+    body += text(36, 71, "?", 26, fill=g["ink"])
+    body += '<rect x="9" y="40" width="6" height="30" rx="3" fill="#FFFFFF" fill-opacity="0.3"/>'
+    svg(folder + "/regalo@2x.svg", 72, 92, body, defs=gd)
+
+    # The prize: a life with a glow and rays.
+    gl, gldef = rad(GOLD, GOLD, inner_op=0.7, outer_op=0)
+    body = '<circle cx="28" cy="28" r="28" fill="url(#%s)"/>' % gl
+    for i in range(8):
+        a = math.radians(i * 45 + 22.5)
+        body += '<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="2" stroke-linecap="round"/>' % (
+            28 + 17 * math.cos(a), 28 + 17 * math.sin(a), 28 + 25 * math.cos(a), 28 + 25 * math.sin(a))
+    body += g_heart(28, 29, 15)
+    body += '<circle cx="43" cy="14" r="8" fill="%s" stroke="#FFFFFF" stroke-width="2"/>' % GREEN
+    body += g_plus(43, 14, 7)
+    svg(folder + "/1_vida.svg", 56, 56, body, defs=gldef)
+
+    # The video button: a pill with a play badge and its caption.
+    for st in ("normal", "pressed"):
+        defs, body, cy = pill(210, 54, g["play"], st != "normal")
+        body += '<circle cx="30" cy="%g" r="15" fill="#FFFFFF"/>' % cy
+        body += '<path d="M25 %g L38 %g L25 %g Z" fill="%s"/>' % (cy - 8, cy, cy + 8, g["play"])
+        body += label(120, cy + 7, "VER VIDEO", 19)
+        svg("%s/btn_video_%s@2x.svg" % (folder, st), 210, 54, body, defs=defs)
+
+
 def draw(module):
     draw_games.use(module, globals())
     for game in GAMES:
         draw_prompt(game)
         draw_countdown_base(game)
         draw_final_card(game)
+        draw_gift_doors(game)

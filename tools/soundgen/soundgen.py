@@ -383,6 +383,32 @@ def fx_cash_in():
     return tr, EFFECT_RMS_DB
 
 
+def fx_gift():
+    """The gift doors: a drum roll swelling under a rising harp run, then a sparkling major
+    chord as the prizes show; about three seconds, so it carries the reveal."""
+    tr = Track(3.2)
+    rng = random.Random(21)
+    # The roll: soft snare hits that come closer and louder.
+    t, k = 0.0, 0
+    while t < 1.45:
+        tr.add(t, lowpass(noise_hit(0.07, 40, rng, bright=True), 5000), 0.12 + 0.25 * (t / 1.45))
+        t += 0.075 - 0.035 * (t / 1.45)
+        k += 1
+    # The run: C major arpeggio upwards, bell-like.
+    for i, note in enumerate([60, 64, 67, 72, 76, 79, 84, 88]):
+        tr.add(0.15 * i, tone(midi_hz(note), 0.5, "bell", attack=0.003, decay=0.15, sustain=0.3,
+                              release=0.2), 0.28)
+    # The reveal: a bright chord with a shimmer that fades out.
+    for note in (72, 76, 79, 84):
+        tr.add(1.5, tone(midi_hz(note), 1.6, "triangle", attack=0.01, decay=0.4, sustain=0.45,
+                         release=0.8, vibrato=5.0), 0.22)
+    for i, note in enumerate([96, 100, 103, 108, 103, 100]):
+        tr.add(1.55 + 0.09 * i, tone(midi_hz(note), 0.35, "bell", attack=0.002, decay=0.1,
+                                     sustain=0.2, release=0.15), 0.1)
+    tr.add(1.5, kick(0.35), 0.35)
+    return tr, EFFECT_RMS_DB
+
+
 RECIPES = {
     "sounds/main_theme.mp3": music_munchora,
     "sounds/blipdash/antimatter.mp3": music_blipdash,
@@ -399,6 +425,7 @@ RECIPES = {
     "sounds/orbizoom/powerUp.wav": fx_power_up,
     "sounds/blipdash/die.mp3": fx_die,
     "sounds/blipdash/good.mp3": fx_cash_in,
+    "sounds/soundGift.wav": fx_gift,
 }
 
 
