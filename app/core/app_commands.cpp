@@ -1,4 +1,4 @@
-// The app's automation commands: `net`, `backend`, `expect state`, `expect document`,
+// The app's automation commands: `net`, `backend`, `expect state`, `wait-for state`, `expect document`,
 // `expect no-document`, and the app's sections of a dump.
 #include "app/core/app_commands.hpp"
 
@@ -188,9 +188,8 @@ std::optional<json> apiFlag(const ApiClient& api, std::string_view name) {
     return std::nullopt;
 }
 
-StepResult expectState(const AppCommandDeps& d, const CommandArgs& a) {
-    const std::string& name = a[0];
-    const std::string want = joinArgs(a, 1);
+// Whether the field holds `want`; otherwise why not.
+std::optional<std::string> stateMismatch(const AppCommandDeps& d, const std::string& name, const std::string& want) {
     std::optional<std::string> actual;
     std::optional<std::string> shown; // what a failure may print
     if (const std::optional<json> flag = apiFlag(d.api, name)) {
@@ -198,14 +197,41 @@ StepResult expectState(const AppCommandDeps& d, const CommandArgs& a) {
         shown = actual;
     } else {
         // A mistyped name must not pass for an absent value.
-        if (!d.state.knowsField(name)) return StepResult::fail("no field " + inQuotes(name) + " in the state");
+        if (!d.state.knowsField(name)) return "no field " + inQuotes(name) + " in the state";
         actual = d.state.fieldText(name);
         // A secret is never printed, nor one inside a record that holds it (userData).
         shown = isSecretField(name) ? (actual ? std::optional<std::string>("<redacted>") : std::nullopt)
                                     : textAt(d.state.toRedactedJson(), name);
     }
-    if (actual.value_or("absent") == want) return StepResult::pass();
-    return StepResult::fail(name + " is " + (shown ? inQuotes(*shown) : std::string("absent")));
+    if (actual.value_or("absent") == want) return std::nullopt;
+    return name + " is " + (shown ? inQuotes(*shown) : std::string("absent"));
+}
+
+StepResult expectState(const AppCommandDeps& d, const CommandArgs& a) {
+    const std::optional<std::string> why = stateMismatch(d, a[0], joinArgs(a, 1));
+    return why ? StepResult::fail(*why) : StepResult::pass();
+}
+
+// The frames run until the field holds VALUE (one argument), at most TIMEOUT_MS of the clock.
+constexpr std::int64_t kStateWaitMs = 10000;
+
+std::optional<std::string> checkStateWait(const CommandArgs& a) {
+    if (a.size() < 2 || a.size() > 3) return std::string(a.size() < 2 ? "missing argument" : "too many arguments");
+    if (a[0].empty()) return std::string("empty field name");
+    std::int64_t ms = 0;
+    if (a.size() == 3 && std::from_chars(a[2].data(), a[2].data() + a[2].size(), ms).ec != std::errc())
+        return "not a time: " + inQuotes(a[2]);
+    return std::nullopt;
+}
+
+StepResult waitForState(Automation& au, const AppCommandDeps& d, const CommandArgs& a) {
+    std::int64_t ms = kStateWaitMs;
+    if (a.size() == 3) std::from_chars(a[2].data(), a[2].data() + a[2].size(), ms);
+    // A mistyped name fails at once.
+    if (apiFlag(d.api, a[0]) || d.state.knowsField(a[0]))
+        au.waitUntil([&] { return !stateMismatch(d, a[0], a[1]); }, ms);
+    const std::optional<std::string> why = stateMismatch(d, a[0], a[1]);
+    return why ? StepResult::fail(*why) : StepResult::pass();
 }
 
 StepResult expectDocument(const AppCommandDeps& d, const CommandArgs& a, bool present) {
@@ -242,6 +268,9 @@ void registerAppCommands(engine::CommandRegistry& reg, AppCommandDeps deps) {
     reg.registerCommand(
         "expect state", "expect state FIELD VALUE",
         [deps](Automation&, const CommandArgs& a) { return expectState(deps, a); }, checkState);
+    reg.registerCommand(
+        "wait-for state", "wait-for state FIELD VALUE [TIMEOUT_MS]",
+        [deps](Automation& au, const CommandArgs& a) { return waitForState(au, deps, a); }, checkStateWait);
     reg.registerCommand(
         "expect document", "expect document NAME",
         [deps](Automation&, const CommandArgs& a) { return expectDocument(deps, a, true); }, checkDocument);

@@ -36,7 +36,10 @@ void EndOfRoundOverlay::show(const engine::SceneEvent& ev) {
 }
 
 void EndOfRoundOverlay::hide(const engine::SceneEvent& ev) {
-    if (ev.phase != engine::ScenePhase::will) return;
+    if (ev.phase != engine::ScenePhase::will) {
+        onHideDid();
+        return;
+    }
     closing_ = true;
     onHideWill();
     // What this showing started ends here; a reply that comes later is still the client's.

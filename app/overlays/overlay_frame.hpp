@@ -82,6 +82,8 @@ class EndOfRoundOverlay : public AppScene {
     virtual void onShowWill() {}
     // The hide's "will" phase, before the outcome is acted on and the showing ends.
     virtual void onHideWill() {}
+    // The hide's "did" phase (the campaign home's overlays ask their host to update here).
+    virtual void onHideDid() {}
 
     // ---- The frame's pieces ----
     RoundHost* round() const { return hostAs<RoundHost>(); }

@@ -4,6 +4,8 @@
 #include "app/core/app.hpp"
 #include "app/core/scene_ids.hpp"
 #include "app/overlays/final_game_over.hpp"
+#include "app/overlays/gift_doors.hpp"
+#include "app/overlays/life_shop.hpp"
 #include "app/overlays/resume_countdown.hpp"
 #include "app/overlays/second_chance.hpp"
 #include "app/overlays/times_up_banner.hpp"
@@ -19,6 +21,9 @@ void registerOverlays(App& app) {
     sm.registerScene(scene_id::timesUp, [a] { return std::make_unique<TimesUpBanner>(*a); });
     sm.registerScene(scene_id::finalGameOver, [a] { return std::make_unique<FinalGameOver>(*a); });
     sm.registerScene(scene_id::secondChance, [a] { return std::make_unique<SecondChanceOverlay>(*a); });
+    // Over the campaign home.
+    sm.registerScene(scene_id::lifeShop, [a] { return std::make_unique<LifeShopOverlay>(*a); });
+    sm.registerScene(scene_id::giftDoors, [a] { return std::make_unique<GiftDoorsOverlay>(*a); });
 }
 
 } // namespace plinkora

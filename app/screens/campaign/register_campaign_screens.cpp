@@ -27,8 +27,6 @@ void registerCampaignScreens(App& app) {
         standIn(id, [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::topWithHome); });
     standIn(scene_id::finalLeaderboard,
             [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::final); });
-    for (const char* id : {scene_id::lifeShop, scene_id::giftDoors})
-        standIn(id, [a] { return std::make_unique<StandInOverlay>(*a); });
     // Until a round is registered its way out is the campaign loader, as give up goes.
     for (const char* id : {scene_id::munchoraRound, scene_id::blipdashRound, scene_id::orbizoomRound})
         standIn(id, [a] {

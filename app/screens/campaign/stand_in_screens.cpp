@@ -1,10 +1,9 @@
-// Stand-ins of the screens and overlays still to come.
+// Stand-ins of the screens still to come.
 #include "app/screens/campaign/stand_in_screens.hpp"
 
 #include "app/core/app.hpp"
 #include "app/screens/campaign/top_bar.hpp"
 #include "app/ui/caption.hpp"
-#include "app/ui/home_host.hpp"
 
 #include "engine/log.hpp"
 #include "engine/widgets/button.hpp"
@@ -36,34 +35,6 @@ void BarStandInScene::show(const engine::SceneEvent& ev) {
 
 void BarStandInScene::hide(const engine::SceneEvent& ev) {
     if (ev.phase == engine::ScenePhase::did) manager().unloadScene(id());
-}
-
-void StandInOverlay::show(const engine::SceneEvent& ev) {
-    if (ev.phase != engine::ScenePhase::will) return;
-    engine::Engine& e = app_.engine();
-    const float W = e.viewWidth(), H = e.viewHeight();
-    auto veil = engine::addRect(&view(), W / 2, H / 2, W, H);
-    veil->setFill(0, 0, 0, 0.7f);
-    auto card = engine::addRoundedRect(&view(), W / 2, H / 2, W * 0.85f, H * 0.4f, 20);
-    card->setFill(0.06f, 0.13f, 0.25f);
-    card->setStrokeColor(1, 1, 1);
-    card->setStrokeWidth(3);
-    placeholderText(app_, view(), id(), H * 0.45f);
-    engine::ButtonOptions b;
-    b.id = "placeholder_exit";
-    b.width = W * 0.5f;
-    b.height = 40;
-    b.label = "Volver";
-    b.font = font::bold;
-    b.onRelease = [this](engine::Button&, const engine::TouchEvent&) {
-        if (manager().overlay() == this) manager().closeOverlay("fade", 200);
-    };
-    engine::addButton(e, &view(), std::move(b), W / 2, H * 0.58f);
-}
-
-void StandInOverlay::hide(const engine::SceneEvent& ev) {
-    if (ev.phase != engine::ScenePhase::did) return;
-    if (auto* home = hostAs<HomeHost>()) home->update(nlohmann::json());
 }
 
 } // namespace plinkora

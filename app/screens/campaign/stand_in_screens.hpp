@@ -1,4 +1,4 @@
-// Stand-ins for the screens and overlays the campaign screens lead to while they are not
+// Stand-ins for the screens the campaign screens lead to while they are not
 // built: each names its id on screen and in the log, carries the bar its screen will carry
 // (so the menu panel and the home button work from it), and leaves the way its screen will.
 #pragma once
@@ -19,17 +19,6 @@ class BarStandInScene : public AppScene {
 
   private:
     Bar bar_;
-};
-
-// An overlay of the campaign home (the life shop, the gift doors): a card with one button
-// that closes it; closing asks the home to refresh its lives, as the overlay will.
-class StandInOverlay : public AppScene {
-  public:
-    explicit StandInOverlay(App& app) : AppScene(app, RecordsScene::never) {}
-
-  protected:
-    void show(const engine::SceneEvent& ev) override;
-    void hide(const engine::SceneEvent& ev) override;
 };
 
 } // namespace plinkora

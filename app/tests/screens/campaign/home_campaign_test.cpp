@@ -275,7 +275,7 @@ TEST_F(HomeCampaignTest, TheLifeShopAndTheDoorsRefreshTheFigureWhenTheyClose) {
     EXPECT_TRUE(app_->scenes().overlayIsModal());
     EXPECT_EQ(eventCount("Btn Main Lifes"), 1u);
     app_->api().actual_lifes = 3; // a pack granted while the shop was up
-    ASSERT_TRUE(tapNamed(app_->engine(), "placeholder_exit"));
+    ASSERT_TRUE(tapNamed(app_->engine(), "shop_back"));
     run(500);
     EXPECT_EQ(app_->scenes().overlay(), nullptr);
     EXPECT_EQ(livesText(), "x5");
