@@ -26,6 +26,8 @@ const std::string kBackPressed = "/overlay/2_iap_home/back_button_pressed@2x.png
 
 // Downloaded pictures: the key and `campaignID`; the video button's the key and the record's id.
 constexpr const char* kBoardKey = "door_back_";
+// The doors' ids, left to right.
+constexpr std::array<const char*, 3> kDoorIds{"uno", "dos", "tres"};
 constexpr const char* kDoorKey = "doors_img_";
 constexpr std::array<const char*, 3> kPrizeKeys{"first_gift_", "second_gift_", "third_gift_"};
 constexpr const char* kVideoKey = "video_button_";
@@ -55,7 +57,9 @@ void GiftDoorsOverlay::onShowWill() {
     listening_ = false;
     videoWatched_ = false;
     video_.reset();
-    for (Door& d : doors_) {
+    for (std::size_t i = 0; i < doors_.size(); ++i) {
+        Door& d = doors_[i];
+        d.id = kDoorIds[i];
         d.takesPick = true;
         d.picked = false;
         d.door.reset();
@@ -65,9 +69,9 @@ void GiftDoorsOverlay::onShowWill() {
     record_.reset();
     const std::size_t at = static_cast<std::size_t>(s.positionTable.value_or(0));
     if (at >= 1 && at <= s.campaign.size()) record_ = s.campaign[at - 1];
-    video_state_ = Video::unset;
+    videoState_ = Video::unset;
     if (record_ && record_->doors_isVideo)
-        video_state_ = *record_->doors_isVideo == false ? Video::off : Video::on;
+        videoState_ = *record_->doors_isVideo == false ? Video::off : Video::on;
 }
 
 void GiftDoorsOverlay::buildView() {
@@ -86,7 +90,7 @@ void GiftDoorsOverlay::buildView() {
     fullScreenRect({0, 0, 0, 1}, 0.8f)->setName("gift_veil");
     if (auto board = picture(brand, kBoardKey, kBoard, kBoardW, kBoardH, W / 2, boardY)) board->setName("door_back");
 
-    if (video_state_ == Video::on) {
+    if (videoState_ == Video::on) {
         const std::string id = record_ && record_->id ? *record_->id : std::string();
         PictureButtonSpec v{"video_button",
                             brand && !id.empty() ? kVideoKey + id : std::string(),
@@ -225,7 +229,7 @@ void GiftDoorsOverlay::pick(std::size_t door) {
     if (pickNumber_ == 1) {
         pickNumber_ = 2;
         varPremio_ = wholeLives(record_->primerPremio);
-        if (video_state_ == Video::on) setVideoUsable(true);
+        if (videoState_ == Video::on) setVideoUsable(true);
         shown = pickPictures_[0];
     } else if (pickNumber_ == 2) {
         varPremio_ = wholeLives(record_->segundoPremio);
@@ -271,7 +275,7 @@ void GiftDoorsOverlay::pick(std::size_t door) {
 }
 
 void GiftDoorsOverlay::afterPick() {
-    if ((video_state_ == Video::off && pickNumber_ == 2) || pickNumber_ == 3) closeSelf("fade", gift_timing::closeFade);
+    if ((videoState_ == Video::off && pickNumber_ == 2) || pickNumber_ == 3) closeSelf("fade", gift_timing::closeFade);
 }
 
 void GiftDoorsOverlay::setVideoUsable(bool usable) {

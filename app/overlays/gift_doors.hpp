@@ -55,7 +55,7 @@ class GiftDoorsOverlay : public EndOfRoundOverlay {
 
   private:
     struct Door {
-        const char* id;
+        const char* id = "";
         float x = 0;
         engine::ImagePtr door, prize;
         bool takesPick = true;
@@ -75,8 +75,8 @@ class GiftDoorsOverlay : public EndOfRoundOverlay {
     void setVideoUsable(bool usable);
 
     std::optional<GiftDoorsRecord> record_;
-    Video video_state_ = Video::unset;
-    std::array<Door, 3> doors_{{{"uno"}, {"dos"}, {"tres"}}};
+    Video videoState_ = Video::unset;
+    std::array<Door, 3> doors_{};
     std::array<engine::ImagePtr, 2> pickPictures_;
     engine::ButtonPtr video_;
     int pickNumber_ = 1;

@@ -150,9 +150,10 @@ TEST_F(LifeShopTest, PacksByPlatform) {
 
 TEST_F(LifeShopTest, TwoPacksInOneVisitBothCountAndTheStoreIsSetUpOnce) {
     openShop("iOS", 0);
+    // The store's indicator takes every touch while it asks; the next pack is bought after.
     ASSERT_TRUE(tap("2"));
-    ASSERT_TRUE(tap("3"));
     answerStore(StoreAnswer::approve);
+    ASSERT_TRUE(tap("3"));
     answerStore(StoreAnswer::approve);
     // One PLUS_LIFE at a time, each with its own pack's lives.
     ASSERT_EQ(plusLives().size(), 1u);
@@ -174,12 +175,15 @@ TEST_F(LifeShopTest, TwoPacksInOneVisitBothCountAndTheStoreIsSetUpOnce) {
 
 TEST_F(LifeShopTest, APurchaseCompletingAfterTheShopClosedIsStillGrantedOnce) {
     openShop("Android", 1);
+    // Closed while the store still asks (as when the home is left under it), then charged.
     ASSERT_TRUE(tap("3"));
-    ASSERT_TRUE(tap("shop_back"));
+    run(250);
+    app_->scenes().closeOverlay();
     run(300);
     ASSERT_EQ(overlay(), "");
     EXPECT_EQ(livesText(), "x1"); // nothing granted yet
-    answerStore(StoreAnswer::approve);
+    ASSERT_TRUE(store().answerPurchase(StoreAnswer::approve));
+    app_->engine().runFrames(3);
     ASSERT_EQ(plusLives().size(), 1u);
     EXPECT_TRUE(carries(plusLives()[0], "lives=5"));
     answerPlus(6);
@@ -187,6 +191,18 @@ TEST_F(LifeShopTest, APurchaseCompletingAfterTheShopClosedIsStillGrantedOnce) {
     EXPECT_EQ(app_->state().livesCampaign, 6);
     run(2000);
     EXPECT_EQ(plusLives().size(), 1u);
+    // Closed once charged, before the backend answers: granted when the reply comes.
+    ASSERT_TRUE(tap("btn_buylives_normal"));
+    run(400);
+    ASSERT_TRUE(tap("2"));
+    answerStore(StoreAnswer::approve);
+    ASSERT_EQ(plusLives().size(), 2u);
+    ASSERT_TRUE(tap("shop_back"));
+    run(300);
+    ASSERT_EQ(overlay(), "");
+    answerPlus(9);
+    EXPECT_EQ(app_->state().lives, 9);
+    EXPECT_EQ(plusLives().size(), 2u);
     // A cancelled purchase leaves nothing waiting that a later one could set off twice.
     ASSERT_TRUE(tap("btn_buylives_normal"));
     run(400);
@@ -194,11 +210,11 @@ TEST_F(LifeShopTest, APurchaseCompletingAfterTheShopClosedIsStillGrantedOnce) {
     answerStore(StoreAnswer::cancel);
     ASSERT_TRUE(tap("4"));
     answerStore(StoreAnswer::approve);
-    ASSERT_EQ(plusLives().size(), 2u);
-    EXPECT_TRUE(carries(plusLives()[1], "lives=10"));
-    answerPlus(16);
+    ASSERT_EQ(plusLives().size(), 3u);
+    EXPECT_TRUE(carries(plusLives()[2], "lives=10"));
+    answerPlus(19);
     run(1000);
-    EXPECT_EQ(plusLives().size(), 2u);
+    EXPECT_EQ(plusLives().size(), 3u);
 }
 
 // ---- the gift doors ----
@@ -221,7 +237,10 @@ class GiftDoorsTest : public HomeOverlaysTest {
         SharedState& s = app_->state();
         s.showGifts = true;
         s.lives = s.livesCampaign = lives;
-        if (!enter(scene_id::homeCampaign)) return false;
+        // The doors are shown in the frame the home opens them.
+        app_->scenes().changeScene(scene_id::homeCampaign);
+        for (int f = 0; f < 100 && overlay() != scene_id::giftDoors; ++f)
+            app_->engine().frame();
         shownAt_ = app_->engine().clock().now();
         return overlay() == scene_id::giftDoors;
     }
