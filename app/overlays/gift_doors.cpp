@@ -41,8 +41,8 @@ constexpr float kPrizeSize = 56;
 constexpr float kVideoW = 210, kVideoH = 54, kVideoGap = 44;
 constexpr float kBackSize = 40, kBackX = 30, kBackY = 30;
 
-constexpr engine::Color kGrey{0.45f, 0.45f, 0.45f, 1}, kFullColour{1, 1, 1, 1};
-constexpr float kGreyAlpha = 0.6f;
+// The video button while it cannot be used: dimmed, still covering the home beneath.
+constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1}, kFullColour{1, 1, 1, 1};
 
 int wholeLives(const std::optional<double>& prize) {
     return prize ? static_cast<int>(std::lround(*prize)) : 0;
@@ -282,7 +282,6 @@ void GiftDoorsOverlay::setVideoUsable(bool usable) {
     if (!video_) return;
     video_->setEnabled(usable);
     video_->setFillTint(usable ? kFullColour : kGrey);
-    video_->setAlpha(usable ? 1.0f : kGreyAlpha);
 }
 
 void GiftDoorsOverlay::pressVideo() {
