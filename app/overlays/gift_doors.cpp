@@ -44,9 +44,7 @@ constexpr float kBackSize = 40, kBackX = 30, kBackY = 30;
 // The video button while it cannot be used: dimmed, still covering the home beneath.
 constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1}, kFullColour{1, 1, 1, 1};
 
-int wholeLives(const std::optional<double>& prize) {
-    return prize ? static_cast<int>(std::lround(*prize)) : 0;
-}
+int wholeLives(const std::optional<double>& prize) { return prize ? static_cast<int>(std::lround(*prize)) : 0; }
 
 } // namespace
 
@@ -70,8 +68,7 @@ void GiftDoorsOverlay::onShowWill() {
     const std::size_t at = static_cast<std::size_t>(s.positionTable.value_or(0));
     if (at >= 1 && at <= s.campaign.size()) record_ = s.campaign[at - 1];
     videoState_ = Video::unset;
-    if (record_ && record_->doors_isVideo)
-        videoState_ = *record_->doors_isVideo == false ? Video::off : Video::on;
+    if (record_ && record_->doors_isVideo) videoState_ = *record_->doors_isVideo == false ? Video::off : Video::on;
 }
 
 void GiftDoorsOverlay::buildView() {
@@ -122,16 +119,15 @@ void GiftDoorsOverlay::buildView() {
         if (d.door) d.door->setName(d.id);
     }
 
-    PictureButtonSpec back{"back_button",
-                           {},
-                           {},
-                           builtIn(kBackNormal),
-                           builtIn(kBackPressed),
-                           kBackSize,
-                           kBackSize,
-                           [this](engine::Button&, const engine::TouchEvent&) {
-                               closeSelf("fade", gift_timing::closeFade);
-                           }};
+    PictureButtonSpec back{
+        "back_button",
+        {},
+        {},
+        builtIn(kBackNormal),
+        builtIn(kBackPressed),
+        kBackSize,
+        kBackSize,
+        [this](engine::Button&, const engine::TouchEvent&) { closeSelf("fade", gift_timing::closeFade); }};
     addPictureButton(e, &view(), std::move(back), kBackX, kBackY);
 
     if (!record_) {
@@ -245,7 +241,8 @@ void GiftDoorsOverlay::pick(std::size_t door) {
         shown->setY(doorsY_);
         shown->setVisible(true);
     }
-    for (Door& other : doors_) other.takesPick = false;
+    for (Door& other : doors_)
+        other.takesPick = false;
     d.picked = true;
 
     api.lifes = varPremio_;
@@ -260,8 +257,10 @@ void GiftDoorsOverlay::pick(std::size_t door) {
         [&e, &api, serial, listener] {
             const std::optional<bool> outcome = api.outcomeOf(serial);
             if (!outcome) return;
-            if (*outcome) api.isPlus = false;
-            else api.isPlusFailed = false;
+            if (*outcome)
+                api.isPlus = false;
+            else
+                api.isPlusFailed = false;
             e.removeFrameListener(*listener);
         },
         app_.scope());
@@ -301,7 +300,8 @@ void GiftDoorsOverlay::onAdEvent(const engine::AdEvent& ev) {
     if (ev.type != "adView" || !ev.isCompletedView || videoWatched_ || pickNumber_ != 2 || !isUp()) return;
     videoWatched_ = true;
     app_.mixpanel().gameEvents("Ads View");
-    for (Door& d : doors_) d.takesPick = !d.picked;
+    for (Door& d : doors_)
+        d.takesPick = !d.picked;
     setVideoUsable(false);
 }
 

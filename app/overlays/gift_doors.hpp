@@ -22,13 +22,13 @@ namespace plinkora {
 
 // Timings (ms from the show, or from the reveal's start).
 namespace gift_timing {
-inline constexpr std::int64_t openFade = 350;   // the home opens the doors so
+inline constexpr std::int64_t openFade = 350; // the home opens the doors so
 inline constexpr std::int64_t revealDelay = 1500;
-inline constexpr std::int64_t doorsFade = 1500;  // out, and back in
-inline constexpr std::int64_t doorsPause = 200;  // between the two fades
-inline constexpr std::int64_t slide = 200;       // to the centre, and back
-inline constexpr std::int64_t slidePause = 400;  // at the centre
-inline constexpr std::int64_t pickedFade = 500;  // the picked door
+inline constexpr std::int64_t doorsFade = 1500; // out, and back in
+inline constexpr std::int64_t doorsPause = 200; // between the two fades
+inline constexpr std::int64_t slide = 200;      // to the centre, and back
+inline constexpr std::int64_t slidePause = 400; // at the centre
+inline constexpr std::int64_t pickedFade = 500; // the picked door
 inline constexpr std::int64_t closeFade = 200;
 inline constexpr std::int64_t soundLimit = 7000;
 } // namespace gift_timing

@@ -52,7 +52,8 @@ void LifeShopOverlay::buildView() {
         const float y = mid + (p.pack <= 2 ? kRowPacks1 : kRowPacks2);
         if (auto pic = picture(false, "", std::string(kFolder) + p.picture, kPackW, kPackH, x, y))
             pic->setName("pack_" + std::to_string(p.pack));
-        if (auto t = caption(packPrice(p, app_.platformName()), CaptionStyle{italic, 18, {1, 1, 1, 1}}, x, y + kPriceDy))
+        if (auto t =
+                caption(packPrice(p, app_.platformName()), CaptionStyle{italic, 18, {1, 1, 1, 1}}, x, y + kPriceDy))
             t->setName("price_" + std::to_string(p.pack));
         const int pack = p.pack;
         PictureButtonSpec b{std::to_string(pack),
@@ -65,16 +66,15 @@ void LifeShopOverlay::buildView() {
                             [this, pack](engine::Button&, const engine::TouchEvent&) { press(pack); }};
         addPictureButton(e, &view(), std::move(b), x, y + kButtonDy);
     }
-    PictureButtonSpec back{"shop_back",
-                           {},
-                           {},
-                           folder + "back_button_normal@2x.png",
-                           folder + "back_button_pressed@2x.png",
-                           kBackSide,
-                           kBackSide,
-                           [this](engine::Button&, const engine::TouchEvent&) {
-                               closeSelf("fade", life_shop_timing::closeFade);
-                           }};
+    PictureButtonSpec back{
+        "shop_back",
+        {},
+        {},
+        folder + "back_button_normal@2x.png",
+        folder + "back_button_pressed@2x.png",
+        kBackSide,
+        kBackSide,
+        [this](engine::Button&, const engine::TouchEvent&) { closeSelf("fade", life_shop_timing::closeFade); }};
     addPictureButton(e, &view(), std::move(back), kBackX, kBackY);
 }
 

@@ -274,7 +274,8 @@ TEST_F(HomeCampaignTest, TheLifeShopAndTheDoorsRefreshTheFigureWhenTheyClose) {
     EXPECT_EQ(app_->scenes().overlayId(), scene_id::lifeShop);
     EXPECT_TRUE(app_->scenes().overlayIsModal());
     EXPECT_EQ(eventCount("Btn Main Lifes"), 1u);
-    app_->api().actual_lifes = 3; // a pack granted while the shop was up
+    app_->api().actual_lifes = 3;           // a pack granted while the shop was up
+    ASSERT_TRUE(ui_->alerts().press("OK")); // the store's notice: no store on this desktop
     ASSERT_TRUE(tapNamed(app_->engine(), "shop_back"));
     run(500);
     EXPECT_EQ(app_->scenes().overlay(), nullptr);

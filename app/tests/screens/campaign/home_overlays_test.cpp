@@ -129,7 +129,8 @@ TEST_F(LifeShopTest, PacksByPlatform) {
             }
             answerStore(StoreAnswer::approve);
             ASSERT_EQ(store().purchases().size(), static_cast<std::size_t>(pack));
-            EXPECT_EQ(store().purchases().back(), std::vector<std::string>{r.products[static_cast<std::size_t>(pack - 1)]});
+            EXPECT_EQ(store().purchases().back(),
+                      std::vector<std::string>{r.products[static_cast<std::size_t>(pack - 1)]});
             ASSERT_EQ(plusLives().size(), static_cast<std::size_t>(pack));
             EXPECT_TRUE(carries(plusLives().back(), "lives=" + std::to_string(shopLives[pack - 1])));
             EXPECT_TRUE(carries(plusLives().back(), "livesEnabled="));
