@@ -2,7 +2,8 @@
 // platform, purchases through the store, one PLUS_LIFE per pack also after the shop closed,
 // the store set up once, no store here) and the gift doors (their timings, one pick, two with
 // a completed video, the taps that grant nothing, closing during the reveal, a late reply,
-// no gift record), each refreshing the home's lives figure when it closes.
+// each downloaded picture falling back on its own, no gift record), each refreshing the home's
+// lives figure when it closes.
 #include "app/tests/support/campaign_fixture.hpp"
 
 #include "app/overlays/gift_doors.hpp"
@@ -11,6 +12,8 @@
 #include "engine/platform/ads.hpp"
 #include "engine/platform/store.hpp"
 #include "engine/widgets/system_ui.hpp"
+
+#include <fstream>
 
 namespace plinkora::testing {
 namespace {
@@ -410,6 +413,40 @@ TEST_F(GiftDoorsTest, APurchaseAfterAPickIsTheCoordinatorsAndCarriesNoGiftMark) 
     ASSERT_TRUE(tap("shop_back"));
     run(300);
     EXPECT_EQ(livesText(), "x4"); // 1, and the pack's 3
+}
+
+TEST_F(GiftDoorsTest, EachDownloadedPictureFallsBackOnItsOwn) {
+    // The sponsor's door and second prize are there; its board, other prizes and video button
+    // are not, nor a file that cannot be drawn for the first prize.
+    struct Case {
+        const char* what;
+        bool brand;
+    } cases[] = {{"brand look", true}, {"game look", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(doors(record(true)));
+        storePicture("doors_img_41");
+        storePicture("second_gift_41");
+        std::ofstream(root_ / "docs" / "first_gift_41", std::ios::binary) << "<html>not a picture</html>";
+        SharedState& s = app_->state();
+        s.isImage = c.brand;
+        s.showGifts = true;
+        ASSERT_TRUE(enter(scene_id::homeCampaign));
+        ASSERT_EQ(overlay(), scene_id::giftDoors);
+        // Whether the picture named `name` is drawn from the file that `part` names.
+        auto from = [this](const std::string& name, const std::string& part) {
+            auto* i = dynamic_cast<engine::Image*>(named(name));
+            return i && i->source().find(part) != std::string::npos;
+        };
+        const std::string door = c.brand ? "docs/doors_img_41" : "6_show_gift/regalo";
+        for (const char* d : {"uno", "dos", "tres"})
+            EXPECT_TRUE(from(d, door)) << d;
+        EXPECT_TRUE(from("prize_dos", c.brand ? "docs/second_gift_41" : "6_show_gift/1_vida"));
+        EXPECT_TRUE(from("prize_uno", "6_show_gift/1_vida"));
+        EXPECT_TRUE(from("prize_tres", "6_show_gift/1_vida"));
+        EXPECT_TRUE(from("door_back", "6_show_gift/fondo"));
+        ASSERT_TRUE(named("video_button"));
+    }
 }
 
 TEST_F(GiftDoorsTest, WithoutAGiftRecordTheDoorsGrantNothing) {
