@@ -7,6 +7,7 @@
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
 #include "engine/crypto.hpp"
+#include "engine/json_util.hpp"
 
 #include <cmath>
 
@@ -24,11 +25,10 @@ struct Reader {
     std::optional<json> tokenDoc = s.files.openDocumentJson(doc::token);
     std::optional<json> userDoc = s.files.openDocumentJson(doc::user);
 
-    static std::optional<json> member(const std::optional<json>& doc, const char* key) {
-        if (!doc || !doc->is_object()) return std::nullopt;
-        const auto it = doc->find(key);
-        if (it == doc->end() || it->is_null()) return std::nullopt;
-        return *it;
+    // A member that is there and not null; the readers only look, so nothing is copied.
+    static const json* member(const std::optional<json>& doc, const char* key) {
+        const json* m = doc ? engine::jsonMember(*doc, key) : nullptr;
+        return m && !m->is_null() ? m : nullptr;
     }
     std::string ud(const char* key) const { return wireText(member(userdata, key)); }
     std::string ud2(const char* key) const { return wireText(member(userdata2, key)); }
@@ -112,7 +112,9 @@ std::string wireNumber(double v) {
     return json(v).dump();
 }
 
-std::string wireText(const std::optional<json>& value) {
+std::string wireText(const std::optional<json>& value) { return wireText(value ? &*value : nullptr); }
+
+std::string wireText(const json* value) {
     if (!value || value->is_null()) return "";
     if (value->is_string()) return value->get<std::string>();
     if (value->is_boolean()) return value->get<bool>() ? "true" : "false";

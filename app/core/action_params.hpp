@@ -38,6 +38,7 @@ std::string wireNumber(double value);
 // A JSON value as the backend takes it: texts bare, whole numbers without a decimal
 // point, flags "true"/"false"; absent or null as empty text.
 std::string wireText(const std::optional<nlohmann::json>& value);
+std::string wireText(const nlohmann::json* value);
 // The score digest: lower-case hex SHA-1 of secretKey ":" scoreText.
 std::string scoreDigest(std::string_view secretKey, std::string_view scoreText);
 // Every entry followed by " ! "; an empty list gives empty text.

@@ -58,6 +58,21 @@ bool hasMember(const json& obj, const char* key) {
 // True for both the bare and the JSON-quoted form of a code.
 bool isBareOrQuoted(std::string_view body, std::string_view code) { return engine::textIs(body, code); }
 
+// The session members later requests send back: a list, an object or a flag there is no
+// session, and storing it would hand it to every later request.
+bool hasUsableSession(const json& reply) {
+    for (const char* key : {"id", "token"}) {
+        const json* m = engine::jsonMember(reply, key);
+        if (m && !m->is_null() && !m->is_string() && !m->is_number()) return false;
+    }
+    return true;
+}
+
+const json& notJson() {
+    static const json discarded(json::value_t::discarded);
+    return discarded;
+}
+
 } // namespace
 
 void ApiClient::banAlert() {
@@ -75,7 +90,8 @@ void ApiClient::getParamsOfJson(std::string_view action, const engine::HttpRespo
     }
     if (event.phase != "ended") return;
     const std::string& body = event.response;
-    const json reply = json::parse(body, nullptr, false);
+    const std::optional<json> decoded = engine::decodeJson(body);
+    const json& reply = decoded ? *decoded : notJson();
     // An error page holds "html" and is not JSON: a document linking to .html pages is fine.
     if (body.find("html") != std::string::npos && reply.is_discarded()) {
         if (action == api::GET_CAMPAIGN)
@@ -166,7 +182,7 @@ void ApiClient::onLogin(const std::string& body, const json& reply) {
         banAlert(); // a terminal stop: no outcome to recover from
         return;
     }
-    if (!hasMember(reply, "lives") || !reply.is_object()) {
+    if (!hasMember(reply, "lives") || !reply.is_object() || !hasUsableSession(reply)) {
         isLoginFailed = true;
         return;
     }
@@ -192,6 +208,10 @@ void ApiClient::onSign(const std::string& body, const json& reply) {
     if (engine::valueIs(engine::jsonMember(reply, "is_verify_email"), "false")) {
         alert({"¡Verifica tu mail!", "¡", {"Ok"}, {}});
         if (d_.ui.hideActivityIndicator) d_.ui.hideActivityIndicator();
+        isSignFailed = true;
+        return;
+    }
+    if (!hasUsableSession(reply)) {
         isSignFailed = true;
         return;
     }
@@ -352,12 +372,13 @@ void ApiClient::onCodeExchange(const json& reply) {
         if (param && d_.state.actualGame == "blipdash") {
             if (const auto grown = countOf(std::trunc(*param) - 1 + s.livesCampaign)) s.livesCampaign = *grown;
         }
-        const std::string bonus = hasMember(reply, "bonus_text") ? wireText(reply["bonus_text"]) : "";
+        const std::string bonus =
+            hasMember(reply, "bonus_text") ? wireText(engine::jsonMember(reply, "bonus_text")) : "";
         if (bonus.empty()) {
             s.premio.clear();
             s.codeTxt.clear();
         } else {
-            if (hasMember(reply, "premio")) s.premio = wireText(reply["premio"]);
+            if (hasMember(reply, "premio")) s.premio = wireText(engine::jsonMember(reply, "premio"));
             s.codeTxt = bonus;
         }
     }

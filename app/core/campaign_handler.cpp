@@ -2,6 +2,7 @@
 #include "app/core/campaign_handler.hpp"
 
 #include "app/core/campaign_store.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
 #include <string>
@@ -37,9 +38,9 @@ bool applyCampaignDocument(SharedState& state, std::string_view body, const nloh
 }
 
 bool applyCampaignDocument(SharedState& state, std::string_view body, const FileStore& files) {
-    nlohmann::json decoded = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (decoded.is_discarded()) return campaignDocumentFailed(state);
-    return applyCampaignDocument(state, body, decoded, files);
+    const std::optional<nlohmann::json> decoded = engine::decodeJson(body);
+    if (!decoded) return campaignDocumentFailed(state);
+    return applyCampaignDocument(state, body, *decoded, files);
 }
 
 } // namespace plinkora

@@ -338,9 +338,9 @@ std::optional<CampaignStore> buildCampaignStore(const nlohmann::json& doc) {
 }
 
 std::optional<CampaignStore> parseCampaignDocument(std::string_view text) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return std::nullopt;
-    return buildCampaignStore(doc);
+    const std::optional<json> doc = engine::decodeJson(text);
+    if (!doc) return std::nullopt;
+    return buildCampaignStore(*doc);
 }
 
 ImageMap listImageMap(const CampaignStore& store) {

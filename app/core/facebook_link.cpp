@@ -116,7 +116,8 @@ void FacebookLink::onLogin(const engine::FacebookLoginEvent& ev) {
 
 void FacebookLink::onProfile(const engine::GraphReply& reply) {
     if (reply.isError) return loginFailed("the profile request failed");
-    const json profile = reply.json.value_or(json());
+    static const json none;
+    const json& profile = reply.json ? *reply.json : none;
     const auto id = member(profile, "id");
     if (!id) {
         alert("¡Oops!", "¡Hola! Facebook no está dando los permisos para acceder a la applicación");

@@ -1,6 +1,8 @@
 // The local file store on the engine's documents and resource folders.
 #include "app/core/file_store.hpp"
 
+#include "engine/json_util.hpp"
+
 #include <array>
 #include <charconv>
 #include <filesystem>
@@ -26,20 +28,19 @@ std::optional<std::string> documentFile(std::string_view name) {
 
 std::optional<nlohmann::json> decode(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return engine::decodeJson(*text);
 }
 
-std::optional<nlohmann::json> member(const std::optional<nlohmann::json>& value, std::string_view key) {
+// The member taken out of a decoded document that is not kept, so nothing is copied.
+std::optional<nlohmann::json> member(std::optional<nlohmann::json>&& value, std::string_view key) {
     if (!value || !value->is_object()) return std::nullopt;
     const auto it = value->find(key);
     if (it == value->end() || it->is_null()) return std::nullopt;
-    return *it;
+    return std::move(*it);
 }
 
-const nlohmann::json* walk(const nlohmann::json& root, const std::vector<std::string>& path) {
-    const nlohmann::json* node = &root;
+nlohmann::json* walk(nlohmann::json& root, const std::vector<std::string>& path) {
+    nlohmann::json* node = &root;
     for (const std::string& step : path) {
         if (node->is_object()) {
             const auto it = node->find(step);
@@ -119,16 +120,16 @@ std::optional<nlohmann::json> FileStore::openDataIn(std::string_view key, std::s
 
 std::optional<nlohmann::json> FileStore::openDataColor(std::string_view name,
                                                        const std::vector<std::string>& path) const {
-    const std::optional<nlohmann::json> root = openDocumentJson(name);
+    std::optional<nlohmann::json> root = openDocumentJson(name);
     if (!root) return std::nullopt;
-    const nlohmann::json* node = walk(*root, path);
+    nlohmann::json* node = walk(*root, path);
     if (!node || node->is_null()) return std::nullopt;
-    return *node;
+    return std::move(*node); // the document is not kept
 }
 
 std::optional<std::size_t> FileStore::openDataColorCount(std::string_view name,
                                                          const std::vector<std::string>& path) const {
-    const std::optional<nlohmann::json> root = openDocumentJson(name);
+    std::optional<nlohmann::json> root = openDocumentJson(name);
     if (!root) return std::nullopt;
     const nlohmann::json* node = walk(*root, path);
     if (!node || !node->is_array()) return std::nullopt;

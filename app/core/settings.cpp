@@ -2,6 +2,7 @@
 #include "app/core/settings.hpp"
 
 #include "engine/files.hpp"
+#include "engine/json_util.hpp"
 
 #include <limits>
 #include <utility>
@@ -88,11 +89,18 @@ std::vector<std::string> Settings::secretValues() const {
 SettingsResult parseSettings(std::string_view text, std::string_view fileName) {
     SettingsResult result;
     const std::string name(fileName);
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    engine::JsonDecodeError why = engine::JsonDecodeError::none;
+    std::optional<nlohmann::json> decoded = engine::decodeJson(text, &why);
+    if (why == engine::JsonDecodeError::tooDeep) {
+        result.error =
+            "settings file " + name + ": nested deeper than " + std::to_string(engine::kJsonMaxDepth) + " levels";
+        return result;
+    }
+    if (!decoded || !decoded->is_object()) {
         result.error = "settings file " + name + ": not a JSON object";
         return result;
     }
+    nlohmann::json& root = *decoded;
 
     Settings s;
     Reader r(root, name);

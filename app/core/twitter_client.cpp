@@ -3,6 +3,7 @@
 
 #include "engine/crypto.hpp"
 #include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 
 namespace plinkora {
@@ -29,11 +30,7 @@ bool isPictureName(std::string_view name) {
     return true;
 }
 
-std::optional<nlohmann::json> decoded(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
+std::optional<nlohmann::json> decoded(const std::string& text) { return engine::decodeJson(text); }
 
 std::string textMember(const nlohmann::json& object, const char* key) {
     const auto it = object.find(key);

@@ -6,6 +6,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
 
@@ -683,6 +684,87 @@ TEST_F(ApiClientTest, LoginAndSignStoreTheAccount) {
     // The backend user id is kept as the number it holds, also when sent as text.
     roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":"1002","token":"tok-text","lives":1})"));
     EXPECT_EQ(state_.userData.idAPI, json(1002));
+}
+
+// `depth` nested lists around a text.
+std::string deepList(std::size_t depth) { return std::string(depth, '[') + "\"x\"" + std::string(depth, ']'); }
+
+TEST_F(ApiClientTest, ASessionOfTheWrongKindIsAnUnusableReplyAndNothingIsStored) {
+    const std::string token = *files_.openData2(doc::token);
+    const std::string user = files_.openData2(doc::user).value_or("");
+    for (const std::string reply : {
+             std::string(R"({"id":1001,"token":["tok"],"lives":6})"),
+             std::string(R"({"id":1001,"token":{"t":"tok"},"lives":6})"),
+             std::string(R"({"id":1001,"token":true,"lives":6})"),
+             std::string(R"({"id":[1001],"token":"tok","lives":6})"),
+             std::string(R"({"id":{"n":1},"token":"tok","lives":6})"),
+             // Nested past the JSON limit: not JSON at all.
+             R"({"id":1001,"lives":6,"token":)" + deepList(30000) + "}",
+         }) {
+        const std::string label = reply.substr(0, 48);
+        for (const std::string_view action : {api::LOGIN, api::SIGN}) {
+            client_->isLogin = false;
+            client_->isLoginFailed = client_->isSignFailed = false;
+            client_->isSign.reset();
+            state_.lives = 0;
+            roundTrip(action, ScriptedReply::ok(reply));
+            EXPECT_FALSE(client_->isLogin) << label;
+            EXPECT_FALSE(client_->isSign.has_value()) << label;
+            EXPECT_TRUE(action == api::LOGIN ? client_->isLoginFailed : client_->isSignFailed) << action << label;
+            EXPECT_EQ(state_.lives, 0) << label;
+            EXPECT_EQ(files_.openData2(doc::token), token) << label;
+            EXPECT_EQ(files_.openData2(doc::user).value_or(""), user) << label;
+            EXPECT_FALSE(files_.doesFileExist("userdataSign.txt")) << label;
+        }
+    }
+    // Texts and numbers are the session's forms; null counts as left out.
+    roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":"1001","token":12345,"lives":6})"));
+    EXPECT_TRUE(client_->isLogin);
+    client_->isLogin = false;
+    roundTrip(api::LOGIN, ScriptedReply::ok(R"({"id":1001,"token":null,"lives":6})"));
+    EXPECT_TRUE(client_->isLogin);
+}
+
+TEST_F(ApiClientTest, DeeplyNestedRepliesAreNotJsonAndEndInTheirFailureOutcome) {
+    // A member nested far past the limit, each reply a few kilobytes.
+    const std::string deep = deepList(6000);
+    roundTrip(api::GET_CAMPAIGN, ScriptedReply::ok(R"({"Games":{},"Campaigns":[{"Campaign":{"Campaign_id":8,)"
+                                                   R"("Campaign":"Active","Tipo":)" +
+                                                   deep + "}}]}"));
+    EXPECT_EQ(client_->isCampaignActive, false);
+    EXPECT_EQ(state_.isImage, false);
+    EXPECT_FALSE(files_.doesFileExist("jsonSkin.txt"));
+
+    roundTrip(api::GET_LEADERBOARD, ScriptedReply::ok(R"([{"pos":1,"score":10,"name":)" + deep + "}]"));
+    EXPECT_EQ(client_->isDoneT, true);
+    EXPECT_TRUE(state_.users.empty());
+
+    roundTrip(api::GET_USER, ScriptedReply::ok(R"({"id":1001,"pos":)" + deep + "}"));
+    EXPECT_TRUE(client_->isGetUser);
+    EXPECT_EQ(state_.userData.pos, json("-"));
+
+    // At the limit the document is taken, and what it carries is copied safely.
+    const std::string atLimit = deepList(engine::kJsonMaxDepth - 4);
+    roundTrip(api::GET_CAMPAIGN, ScriptedReply::ok(R"({"Games":{},"Campaigns":[{"Campaign":{"Campaign_id":8,)"
+                                                   R"("Campaign":"Active","Tipo":)" +
+                                                   atLimit + "}}]}"));
+    EXPECT_EQ(client_->isCampaignActive, true);
+    ASSERT_EQ(state_.json.campaign.size(), 1u);
+    EXPECT_EQ(state_.json.campaign[0].type->dump(), atLimit);
+}
+
+TEST_F(ApiClientTest, AStoredDocumentThatCannotBeUsedReadsAsAbsentWhenARequestIsBuilt) {
+    // What an earlier build stored from a hostile LOGIN reply: requests are still built.
+    const std::string deepToken = R"({"id":1001,"lives":6,"token":)" + deepList(30000) + "}";
+    files_.saveData(deepToken, doc::token);
+    files_.saveData(deepToken, doc::user);
+    files_.saveData(R"({"email":"ana.lopez@example.com","extra":)" + deepList(50000) + "}", doc::userdata_2);
+    for (const std::string_view action : {api::LOGIN, api::SEND_SCORE, api::GET_USER, api::TAKE_LIFE}) {
+        const auto& r = transport_->requests()[sendAction(action)];
+        EXPECT_NE(r.body.find("token=&"), std::string::npos) << action << ": " << r.body.substr(0, 80);
+    }
+    const auto& score = transport_->requests()[sendAction(api::SEND_SCORE)];
+    EXPECT_NE(score.body.find("user_id=&"), std::string::npos);
 }
 
 TEST_F(ApiClientTest, VersionTooOldAlertDependsOnPlatform) {

@@ -332,6 +332,18 @@ TEST_F(FacebookLinkTest, LogInsThatEndWithoutAnAccountPublishAFailure) {
     EXPECT_FALSE(link_->isFacebookFailed);
 }
 
+// A Graph reply nested past the JSON limit has no profile in it: the no-id alert, no account.
+TEST_F(FacebookLinkTest, ADeeplyNestedProfileIsNoProfile) {
+    const std::string deep = std::string(R"({"id":"10150000000000001","first_name":"Ana","x":)") +
+                             std::string(20000, '[') + std::string(20000, ']') + "}";
+    loginWith(deep);
+    EXPECT_TRUE(link_->isFacebookFailed);
+    EXPECT_FALSE(state_.isFacebook);
+    ASSERT_EQ(alertTitles(), std::vector<std::string>{"¡Oops!"});
+    EXPECT_EQ(alerts_[0].text, "¡Hola! Facebook no está dando los permisos para acceder a la applicación");
+    EXPECT_FALSE(files_.openData2(doc::userdata));
+}
+
 TEST_F(FacebookLinkTest, ProfilePictureIsFetchedOnceUnderASafeNameAndFailuresAlert) {
     struct Row {
         const char* what;

@@ -165,6 +165,16 @@ TEST(SettingsFile, UnusableFilesAndValuesAreNamed) {
     ASSERT_FALSE(r);
     EXPECT_NE(r.error.find(missing.string()), std::string::npos) << r.error;
 
+    // An extra key nested far too deep: named as such, and the program does not start on it.
+    const std::string shipped = shippedJson().dump();
+    for (const std::size_t depth : {std::size_t{50000}, std::size_t{200}}) {
+        const std::string deep = shipped.substr(0, shipped.size() - 1) + ",\"EXTRA\":" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "}";
+        const SettingsResult r = parseSettings(deep, "deep.json");
+        ASSERT_FALSE(r) << depth;
+        EXPECT_EQ(r.error, "settings file deep.json: nested deeper than 128 levels");
+    }
+
     // Empty values are allowed where a platform has none (no ad network off the phones).
     nlohmann::json doc = shippedJson();
     doc["AD_APP_ID_ANDROID"] = "";

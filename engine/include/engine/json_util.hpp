@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -16,13 +17,60 @@
 
 namespace engine {
 
-// The decoded value, or nothing for a text that is not JSON (empty text included).
-template <class J> std::optional<J> decodeJsonAs(std::string_view text) {
-    J v = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (v.is_discarded()) return std::nullopt;
+// Deeper than this is no data the app reads: outside input that nests further is refused
+// while it is decoded, so no reader, copy or dump of a value ever recurses further.
+inline constexpr std::size_t kJsonMaxDepth = 128;
+
+enum class JsonDecodeError { none, notJson, tooDeep };
+
+namespace detail {
+// The library's own tree builder, stopped at the first list or object past the limit.
+template <class J> class DepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<J> {
+    using Base = nlohmann::detail::json_sax_dom_parser<J>;
+
+  public:
+    explicit DepthLimitedSax(J& root) : Base(root, /*allow_exceptions=*/false) {}
+    bool start_object(std::size_t n) { return enter() && Base::start_object(n); }
+    bool start_array(std::size_t n) { return enter() && Base::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+    bool tooDeep() const { return tooDeep_; }
+
+  private:
+    bool enter() {
+        if (++depth_ <= kJsonMaxDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+} // namespace detail
+
+// The decoded value, or nothing for a text that is not JSON (empty text included) or that
+// nests lists and objects more than kJsonMaxDepth deep. Every reader of outside JSON
+// (replies, documents, the settings file) decodes through here.
+template <class J> std::optional<J> decodeJsonAs(std::string_view text, JsonDecodeError* error = nullptr) {
+    J v;
+    detail::DepthLimitedSax<J> sax(v);
+    const bool ok = J::sax_parse(text.begin(), text.end(), &sax, J::input_format_t::json,
+                                 /*strict=*/true, /*ignore_comments=*/false);
+    if (error)
+        *error = ok && !sax.is_errored() ? JsonDecodeError::none
+                 : sax.tooDeep()         ? JsonDecodeError::tooDeep
+                                         : JsonDecodeError::notJson;
+    if (!ok || sax.is_errored()) return std::nullopt;
     return v;
 }
-inline std::optional<nlohmann::json> decodeJson(std::string_view text) { return decodeJsonAs<nlohmann::json>(text); }
+inline std::optional<nlohmann::json> decodeJson(std::string_view text, JsonDecodeError* error = nullptr) {
+    return decodeJsonAs<nlohmann::json>(text, error);
+}
 inline std::optional<nlohmann::ordered_json> decodeOrderedJson(std::string_view text) {
     return decodeJsonAs<nlohmann::ordered_json>(text);
 }

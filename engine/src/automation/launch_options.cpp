@@ -1,6 +1,8 @@
 // Parsing of the program's command line; every bad value is reported in one line.
 #include "engine/launch_options.hpp"
 
+#include "engine/json_util.hpp"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -107,9 +109,9 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
          }},
         {"--launch-notification",
          [&](const std::string& v) -> std::optional<std::string> {
-             auto j = nlohmann::json::parse(v, nullptr, false);
-             if (j.is_discarded() || !j.is_object()) return "bad --launch-notification (expected a JSON object)";
-             o.launchNotification = std::move(j);
+             auto j = decodeJson(v);
+             if (!j || !j->is_object()) return "bad --launch-notification (expected a JSON object)";
+             o.launchNotification = std::move(*j);
              return std::nullopt;
          }},
     };

@@ -2,15 +2,14 @@
 // the font cache and glyph rasterising with SDL_ttf.
 #include "internal.hpp"
 
+#include "engine/files.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 #include "engine/text.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 
 namespace engine::detail {
 
@@ -66,9 +65,9 @@ TextSystem::TextSystem(std::filesystem::path resourceDir, const std::map<std::st
     for (const auto& [name, file] : kBuiltInFonts)
         map_[normalise(name)] = file;
     for (const char* rel : {"fonts/fontmap.json", "fontmap.json"}) {
-        std::ifstream in(resourceDir_ / rel);
-        if (!in) continue;
-        auto j = nlohmann::json::parse(in, nullptr, false);
+        const auto text = readFile(resourceDir_ / rel);
+        if (!text) continue;
+        const nlohmann::json j = decodeJson(*text).value_or(nlohmann::json());
         if (j.is_object()) {
             // Either {"name": "file"} or {"fonts": {"name": {"file": ...}}, "fallback": {"file": ...}}.
             const auto& fonts = j.contains("fonts") && j["fonts"].is_object() ? j["fonts"] : j;

@@ -5,6 +5,7 @@
 
 #include "engine/crypto.hpp"
 #include "engine/engine.hpp"
+#include "engine/json_util.hpp"
 
 #include <cmath>
 
@@ -29,12 +30,6 @@ GraphReply refusedPath(const std::string& path) {
     r.isError = true;
     r.errorText = "not a Graph path: " + path;
     return r;
-}
-
-std::optional<nlohmann::json> decodeJson(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
 }
 
 FacebookLoginEvent loginEventFor(FacebookControl::LoginAnswer answer, const std::string& token, std::int64_t expiry) {

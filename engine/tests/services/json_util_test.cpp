@@ -118,6 +118,50 @@ TEST(JsonUtil, DecodeYieldsNothingForTextThatIsNotJson) {
     }
 }
 
+// Lists and objects nested `depth` deep, innermost holding 1.
+std::string nested(std::size_t depth, bool objects) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += objects ? "{\"k\":" : "[";
+    text += "1";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += objects ? "}" : "]";
+    return text;
+}
+
+TEST(JsonUtil, DecodeRefusesNestingPastTheLimit) {
+    const std::size_t limit = engine::kJsonMaxDepth;
+    for (const bool objects : {false, true}) {
+        engine::JsonDecodeError why = engine::JsonDecodeError::notJson;
+        const auto at = engine::decodeJson(nested(limit, objects), &why);
+        ASSERT_TRUE(at.has_value()) << objects;
+        EXPECT_EQ(why, engine::JsonDecodeError::none);
+        // A copy and a dump of the deepest accepted value stay within the stack.
+        const nlohmann::json copy = *at;
+        EXPECT_EQ(copy.dump(), nested(limit, objects));
+
+        EXPECT_FALSE(engine::decodeJson(nested(limit + 1, objects), &why).has_value());
+        EXPECT_EQ(why, engine::JsonDecodeError::tooDeep);
+        // Far deeper input (the size of a crafted reply) is refused just as well, early.
+        EXPECT_FALSE(engine::decodeJson(nested(50000, objects), &why).has_value());
+        EXPECT_EQ(why, engine::JsonDecodeError::tooDeep);
+        EXPECT_FALSE(engine::decodeOrderedJson(nested(limit + 1, objects)).has_value());
+    }
+    // Depth counts open containers, not how many there are: a long flat list is fine, and
+    // one that goes deep inside a shallow member is not.
+    std::string wide = "[";
+    for (int i = 0; i < 10000; ++i)
+        wide += "[1],";
+    wide += "[]]";
+    EXPECT_TRUE(engine::decodeJson(wide).has_value());
+    EXPECT_FALSE(engine::decodeJson("{\"a\":1,\"b\":" + nested(limit, false) + "}").has_value());
+    // Brackets inside texts are only text.
+    EXPECT_TRUE(engine::decodeJson("\"" + std::string(100000, '[') + "\"").has_value());
+    engine::JsonDecodeError why = engine::JsonDecodeError::none;
+    EXPECT_FALSE(engine::decodeJson("[1,", &why).has_value());
+    EXPECT_EQ(why, engine::JsonDecodeError::notJson);
+}
+
 TEST(JsonUtil, WholeNumbersWrittenWithoutADecimalPoint) {
     const std::vector<std::pair<double, std::string>> numbers = {
         {0, "0"},     {5, "5"},       {-13, "-13"},
