@@ -8,6 +8,7 @@
 
 #include "engine/clock.hpp"
 #include "engine/crypto.hpp"
+#include "engine/json_util.hpp"
 #include "engine/log.hpp"
 #include "engine/system_info.hpp"
 #include "engine/tcp_probe.hpp"
@@ -54,6 +55,21 @@ std::string localDateText(double unixSeconds) {
     return std::string(buf, n);
 }
 
+bool isKeptDistinctId(std::string_view text) {
+    constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    // 32 bytes make 43 digits and one "=".
+    if (text.size() == 44 && text.back() == '=' &&
+        text.substr(0, 43).find_first_not_of(kBase64) == std::string_view::npos)
+        return true;
+    if (text.size() > 254) return false;
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == text.size()) return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c == 0x7f) return false;
+    // Text that cannot be written as JSON would empty every event's payload.
+    return engine::encodeJson(json(std::string(text))).has_value();
+}
+
 std::string numberText(double value) {
     if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
     char buf[64];
@@ -86,7 +102,8 @@ std::optional<std::string> MixpanelClient::initialize(const std::string& token, 
 }
 
 void MixpanelClient::loadDistinctId() {
-    if (auto kept = d_.files.openFile(file::mixpanel); kept && !kept->empty()) {
+    // Anything else kept there (junk, a file of another program) is replaced by a new id.
+    if (auto kept = d_.files.openFile(file::mixpanel); kept && analytics::isKeptDistinctId(*kept)) {
         distinctId_ = *kept;
         return;
     }

@@ -34,6 +34,10 @@ std::string encodeData(const nlohmann::json& payload);
 std::string localDateText(double unixSeconds);
 // A number as the app prints it: integral values without a fraction ("10", "10.5").
 std::string numberText(double value);
+// Whether a kept `mixpanel.txt` holds a distinct id in one of the two forms written there:
+// the 44-character Base64 digest of a new id, or the e-mail address a profile update
+// made the id (UTF-8 without blanks or control bytes, an "@" inside, at most 254 bytes).
+bool isKeptDistinctId(std::string_view text);
 } // namespace analytics
 
 class MixpanelClient {

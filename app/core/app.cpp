@@ -37,6 +37,9 @@ App::App(Settings settings, AppOptions options)
     engine_ = std::make_unique<engine::Engine>(cfg);
     systemUi_ = std::make_unique<engine::SystemUi>(*engine_);
     files_ = FileStore(engine::Folder(cfg.documentsDir, true), engine::Folder(cfg.resourceDir, false));
+    // A run that died mid-write leaves its temporary files; nothing of this run has written yet.
+    if (const std::size_t stray = engine::removeStrayTempFiles(files_.documents()))
+        engine::logLine("[files] removed " + std::to_string(stray) + " stray temporary files");
 
     system_ = std::make_unique<engine::SystemInfo>(engine::Folder(cfg.documentsDir, true), options.appVersion,
                                                    options.androidVersionCode);

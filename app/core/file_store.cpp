@@ -5,8 +5,6 @@
 
 #include <array>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace plinkora {
@@ -24,6 +22,10 @@ std::optional<std::string> documentFile(std::string_view name) {
     fileName += kExtension;
     if (!engine::isSafeName(fileName)) return std::nullopt;
     return fileName;
+}
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
 std::optional<nlohmann::json> decode(const std::optional<std::string>& text) {
@@ -67,6 +69,12 @@ std::string tutorialDocument(std::string_view campaignId) {
 FileStore::FileStore(engine::Folder documents, engine::Folder resources)
     : documents_(std::move(documents)), resources_(std::move(resources)) {}
 
+std::size_t FileStore::readCap(std::string_view fileName) {
+    if (fileName == std::string(doc::jsonSkin) + std::string(kExtension)) return kCampaignDocumentCap;
+    if (endsWith(fileName, kExtension) || fileName == file::twitter) return kDocumentCap;
+    return kPictureCap;
+}
+
 bool FileStore::isSessionFile(std::string_view fileName) {
     for (std::string_view f : kSessionFiles)
         if (f == fileName) return true;
@@ -83,7 +91,7 @@ bool FileStore::saveFile(std::string_view fileName, std::string_view bytes) cons
 
 std::optional<std::string> FileStore::openFile(std::string_view fileName) const {
     if (!engine::isSafeName(fileName)) return std::nullopt;
-    return documents_.read(fileName);
+    return documents_.read(fileName, readCap(fileName));
 }
 
 bool FileStore::saveData(std::string_view text, std::string_view name) const {
@@ -98,7 +106,7 @@ bool FileStore::saveNumber(long long number, std::string_view name) const {
 std::optional<std::string> FileStore::openData2(std::string_view name) const {
     const std::optional<std::string> fileName = documentFile(name);
     if (!fileName) return std::nullopt;
-    return documents_.read(*fileName);
+    return openFile(*fileName);
 }
 
 std::optional<nlohmann::json> FileStore::openDocumentJson(std::string_view name) const {
@@ -115,7 +123,7 @@ std::optional<nlohmann::json> FileStore::openDataIn(std::string_view key, std::s
     if (fileName.empty() || fileName.front() == '/' || fileName.find("..") != std::string::npos ||
         fileName.find('\0') != std::string::npos)
         return std::nullopt;
-    return member(decode(resources_.read(fileName)), key);
+    return member(decode(resources_.read(fileName, kCampaignDocumentCap)), key);
 }
 
 std::optional<nlohmann::json> FileStore::openDataColor(std::string_view name,
@@ -137,12 +145,8 @@ std::optional<std::size_t> FileStore::openDataColorCount(std::string_view name,
 }
 
 bool FileStore::doesFileExist(std::string_view fileName) const {
-    if (!engine::isSafeName(fileName)) return false;
-    const std::filesystem::path path = documents_.pathOf(fileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.is_open();
+    // What a read would not take is not there either: a link, or a file over its cap.
+    return engine::isSafeName(fileName) && documents_.exists(fileName, readCap(fileName));
 }
 
 bool FileStore::removeData(std::string_view name) const {

@@ -36,13 +36,21 @@ inline constexpr std::string_view mixpanel = "mixpanel.txt"; // excluded from cl
 inline constexpr std::string_view twitter = "twitter.dat";   // owner-only
 } // namespace file
 
+// The most a read takes: a larger file reads as absent, so no stored file can stretch a
+// start-up or a frame. The campaign document is as large as a reply may be.
+inline constexpr std::size_t kDocumentCap = 1024 * 1024;              // every other document
+inline constexpr std::size_t kCampaignDocumentCap = 16 * 1024 * 1024; // jsonSkin.txt
+inline constexpr std::size_t kPictureCap = 16 * 1024 * 1024;          // pictures and other files
+
 // The document name of the tutorial switch for a campaign id.
 std::string tutorialDocument(std::string_view campaignId);
 
 // Every operation is synchronous and reads the disk afresh (nothing is cached). Every name
 // passes the engine's name check: a refused name reads as absent and writes nothing.
 // Writes are atomic; the session documents (token, user, sessionToken, userdataSign and
-// twitter.dat) are written owner-only.
+// twitter.dat) are written owner-only. A file that is a link, or larger than its cap,
+// reads as absent and does not exist; the next write replaces it. JSON reads refuse text
+// nested deeper than the engine's limit, as any text that is not JSON.
 class FileStore {
   public:
     FileStore() = default;
@@ -87,6 +95,8 @@ class FileStore {
 
     // Whether a document or file name is written owner-only.
     static bool isSessionFile(std::string_view fileName);
+    // The read cap of a complete file name.
+    static std::size_t readCap(std::string_view fileName);
 
   private:
     engine::Folder documents_;

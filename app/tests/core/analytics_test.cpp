@@ -197,6 +197,58 @@ TEST_F(AnalyticsTest, DistinctIdIsMadeOnceThenReplacedByTheProfileEmail) {
     EXPECT_EQ(app_->mixpanelClient().distinctId(), "ana.lopez@example.com");
 }
 
+TEST_F(AnalyticsTest, AKeptDistinctIdOfNeitherFormIsMadeAgain) {
+    const std::string made = "q0F5n2kQ8hQm0m7b3C9dJm3p1x2y4z6A8B0C2D4E6F8=";
+    const std::string outside = (root_ / "outside.txt").string();
+    struct Case {
+        std::string label;
+        std::function<void(const std::filesystem::path&)> put; // lays mixpanel.txt
+        std::optional<std::string> kept;                       // the id read back, or made again
+    };
+    auto text = [](std::string t) {
+        return [t](const std::filesystem::path& p) { ASSERT_TRUE(engine::writeFileAtomic(p, t)); };
+    };
+    const std::vector<Case> cases = {
+        {"a made id", text(made), made},
+        {"an e-mail", text("ana.lopez@example.com"), "ana.lopez@example.com"},
+        {"an accented e-mail", text("josé@correo.mx"), "josé@correo.mx"},
+        {"junk", text("\xff\xfe{]"), std::nullopt},
+        {"empty", text(""), std::nullopt},
+        {"a line end after the id", text(made + "\n"), std::nullopt},
+        {"an e-mail with a blank", text("ana lopez@example.com"), std::nullopt},
+        {"no @", text("ana.lopez.example.com"), std::nullopt},
+        {"large", text(std::string(5000, 'a') + "@example.com"), std::nullopt},
+        {"over the cap", text(std::string(2 * 1024 * 1024, 'a')), std::nullopt},
+        {"a link to another file",
+         [&](const std::filesystem::path& p) {
+             ASSERT_TRUE(engine::writeFileAtomic(outside, "someone.else@example.com"));
+             std::filesystem::create_symlink(outside, p);
+         },
+         std::nullopt},
+    };
+    const std::filesystem::path file = root_ / "docs" / "mixpanel.txt";
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.put(file);
+        ready();
+        const std::string id = app_->mixpanelClient().distinctId();
+        if (c.kept) {
+            EXPECT_EQ(id, *c.kept) << c.label;
+            continue;
+        }
+        EXPECT_EQ(id.size(), 44u) << c.label;
+        EXPECT_TRUE(analytics::isKeptDistinctId(id)) << c.label;
+        EXPECT_FALSE(std::filesystem::is_symlink(file)) << c.label;
+        EXPECT_EQ(app_->files().openFile("mixpanel.txt"), id) << c.label;
+        // Every event carries it, with a payload the service can read.
+        app_->mixpanel().trackEvent("Home Campaigns");
+        const auto sent = analyticsData(transport_->last().body);
+        ASSERT_TRUE(sent) << c.label;
+        EXPECT_EQ((*sent)["properties"]["distinct_id"], id) << c.label;
+    }
+    EXPECT_EQ(engine::readFile(outside), "someone.else@example.com"); // never written through
+}
+
 TEST_F(AnalyticsTest, InitHasEffectOnlyOnceAndNeverSends) {
     LogCapture log;
     App& app = makeApp();

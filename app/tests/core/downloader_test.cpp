@@ -290,6 +290,22 @@ TEST_F(DownloaderTest, LogsUnderItsPrefix) {
     }
 }
 
+// A stored picture that is a link is not the app's: the batch fetches it again over the link.
+TEST_F(DownloaderTest, ALinkedPictureCountsAsMissingAndIsReplaced) {
+    std::ofstream(root_ / "elsewhere") << "not ours";
+    fs::create_symlink(root_ / "elsewhere", root_ / "docs" / "a_1");
+    state_.isNewImages = false;
+    transport_->queueReply(ScriptedReply::ok(kPng));
+    dl_->loadImages({{"a_1", "http://x/a"}});
+    runToEnd();
+    EXPECT_EQ(transport_->requests().size(), 1u);
+    EXPECT_EQ(state_.isImage, true);
+    EXPECT_FALSE(fs::is_symlink(root_ / "docs" / "a_1"));
+    EXPECT_EQ(stored("a_1"), kPng);
+    std::ifstream in(root_ / "elsewhere");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
+}
+
 TEST(DownloaderAddress, OnlyHttpAndHttps) {
     struct Case {
         const char* address;

@@ -134,6 +134,74 @@ TEST_F(FileStoreTest, MissingEmptyAndCorruptDocumentsReadAsAbsent) {
     }
 }
 
+// Nothing stored can stop a start: what a reader cannot take reads as absent, and the next
+// write of that name makes the document good again.
+TEST_F(FileStoreTest, DocumentsOverTheirCapOrNestedTooDeepReadAsAbsent) {
+    const std::string deep = R"({"id":"1","extra":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    put(doc("userdata.txt"), deep);
+    EXPECT_TRUE(store_.openData2(doc::userdata).has_value()); // the text itself is small
+    EXPECT_EQ(store_.openDocumentJson(doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openData("id", doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openDataColor(doc::userdata, {"extra"}), std::nullopt);
+
+    // One byte past the cap: a valid document of that size reads as absent and is not there.
+    struct Case {
+        const char* file;
+        const char* name;
+        std::size_t cap;
+    };
+    for (const Case c : {Case{"userdata.txt", "userdata", kDocumentCap}, Case{"token.txt", "token", kDocumentCap},
+                         Case{"jsonSkin.txt", "jsonSkin", kCampaignDocumentCap}}) {
+        const std::string head = R"({"id":"1","pad":")";
+        for (const std::size_t size : {c.cap, c.cap + 1}) {
+            put(doc(c.file), head + std::string(size - head.size() - 2, 'x') + "\"}");
+            const bool fits = size <= c.cap;
+            if (c.cap == kDocumentCap) // decoding 16 MiB adds nothing to what the cap shows
+                EXPECT_EQ(store_.openData("id", c.name), fits ? std::optional<nlohmann::json>("1") : std::nullopt)
+                    << c.file << " " << size;
+            EXPECT_EQ(store_.openData2(c.name).has_value(), fits) << c.file << " " << size;
+            EXPECT_EQ(store_.doesFileExist(c.file), fits) << c.file << " " << size;
+        }
+        ASSERT_TRUE(store_.saveData(R"({"id":"2"})", c.name));
+        EXPECT_EQ(store_.openData("id", c.name), "2") << c.file;
+    }
+    // Files under their own names: the small ones as documents, pictures as large as a reply.
+    put(doc("mixpanel.txt"), std::string(kDocumentCap + 1, 'a'));
+    EXPECT_EQ(store_.openFile(file::mixpanel), std::nullopt);
+    put(doc("Prize1_8"), std::string(kDocumentCap + 1, 'p'));
+    EXPECT_EQ(store_.openFile("Prize1_8").value_or("").size(), kDocumentCap + 1);
+    EXPECT_EQ(FileStore::readCap("Prize1_8"), kPictureCap);
+    EXPECT_EQ(FileStore::readCap(file::twitter), kDocumentCap);
+}
+
+// The documents folder holds only what the app wrote; a link there points elsewhere.
+TEST_F(FileStoreTest, LinksInTheDocumentsFolderReadAsAbsentAndTheNextWriteReplacesThem) {
+    const fs::path outside = root_ / "outside.txt";
+    const std::string secret = R"({"email":"someone.else@example.com","id":"1"})";
+    put(outside, secret);
+    for (const char* file : {"userdata.txt", "mixpanel.txt", "twitter.dat", "Prize1_8"}) {
+        fs::create_symlink(outside, doc(file));
+        EXPECT_EQ(store_.openFile(file), std::nullopt) << file;
+        EXPECT_FALSE(store_.doesFileExist(file)) << file;
+    }
+    EXPECT_EQ(store_.openData2(doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openData("email", doc::userdata), std::nullopt);
+    EXPECT_EQ(store_.openDataColor(doc::userdata, {"email"}), std::nullopt);
+
+    ASSERT_TRUE(store_.saveData(R"({"email":"ana.lopez@example.com"})", doc::userdata));
+    EXPECT_FALSE(fs::is_symlink(doc("userdata.txt")));
+    EXPECT_EQ(store_.openData("email", doc::userdata), "ana.lopez@example.com");
+    ASSERT_TRUE(store_.saveFile("Prize1_8", "png"));
+    EXPECT_EQ(store_.openFile("Prize1_8"), "png");
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), secret); // the target is untouched
+    // A folder's own place may be a link (a home moved elsewhere): only its entries are held.
+    const fs::path moved = root_ / "moved";
+    fs::create_symlink(root_ / "docs", moved);
+    const FileStore viaLink(engine::Folder(moved, true), engine::Folder(root_ / "res", false));
+    EXPECT_EQ(viaLink.openData("email", doc::userdata), "ana.lopez@example.com");
+}
+
 // A name built from outside data that is not a single plain component is refused: nothing
 // is written anywhere, and it reads as absent.
 TEST_F(FileStoreTest, RefusedNamesWriteNothingAndReadAsAbsent) {

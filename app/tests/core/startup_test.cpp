@@ -171,6 +171,39 @@ TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 1); // the one still shown stays
 }
 
+// What a run killed mid-write or mid-download left behind is gone before this run writes.
+TEST_F(StartupTest, StrayTemporaryFilesOfAKilledRunAreSweptAtStart) {
+    const std::filesystem::path docs = root_ / "docs";
+    const std::vector<std::string> stray = {".token.txt.tmp-00aa11bb22cc", ".Prize1_8.tmp-0123456789ab",
+                                            "..device_id.tmp-ffeeddccbbaa"};
+    const std::vector<std::string> kept = {"userdata.txt", ".device_id", "notes.tmp-0123456789ab"};
+    for (const auto& name : stray)
+        ASSERT_TRUE(engine::writeFileAtomic(docs / name, R"({"token":"half a session"})"));
+    ASSERT_TRUE(engine::writeFileAtomic(docs / "userdata.txt", "{}"));
+    ASSERT_TRUE(engine::writeFileAtomic(docs / ".device_id", "0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(engine::writeFileAtomic(docs / "notes.tmp-0123456789ab", "x"));
+    testing::LogCapture log(true);
+    start();
+    for (const auto& name : stray)
+        EXPECT_FALSE(std::filesystem::exists(docs / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(docs / name)) << name;
+    EXPECT_EQ(log.count("[files] removed 3 stray temporary files"), 1) << log.joined();
+}
+
+// A picture in the documents folder is drawn only when it is a file the app stored.
+TEST_F(StartupTest, ALinkedPictureInTheDocumentsFolderIsMissing) {
+    App& app = start();
+    const std::filesystem::path fixture = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
+    std::filesystem::copy_file(fixture, root_ / "docs" / "stored_pic");
+    std::filesystem::create_symlink(fixture, root_ / "docs" / "linked_pic");
+    testing::LogCapture log(true);
+    EXPECT_TRUE(app.engine().addImage(nullptr, "stored_pic", 10, 10, engine::ImageBase::documents));
+    EXPECT_FALSE(app.engine().addImage(nullptr, "linked_pic", 10, 10, engine::ImageBase::documents));
+    EXPECT_FALSE(app.engine().hasPicture("linked_pic", engine::ImageBase::documents));
+    EXPECT_EQ(log.count("missing asset: documents/linked_pic"), 1);
+}
+
 } // namespace
 } // namespace plinkora
 

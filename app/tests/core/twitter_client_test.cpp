@@ -121,10 +121,17 @@ TEST_F(TwitterClientTest, StoredTokenAuthorisesAtOnceWithoutARequest) {
     EXPECT_TRUE(transport_->requests().empty());
     EXPECT_TRUE(popup_.shown().empty());
 
-    for (const char* stored : {"[\"AT0\"]", "not json", "{}"}) {
+    const std::string deep =
+        R"({"accessToken":"AT0","accessTokenSecret":)" + std::string(40000, '[') + std::string(40000, ']') + "}";
+    for (const std::string& stored : {std::string("[\"AT0\"]"), std::string("not json"), std::string("{}"), deep}) {
         files_.saveFile(file::twitter, stored);
-        EXPECT_FALSE(client()->isAuthorised()) << stored;
+        EXPECT_FALSE(client()->isAuthorised()) << stored.substr(0, 40);
     }
+    // Nor through a link to tokens kept elsewhere.
+    fs::remove(root_ / "docs" / "twitter.dat");
+    std::ofstream(root_ / "elsewhere.dat") << R"({"accessToken":"AT9","accessTokenSecret":"AS9"})";
+    fs::create_symlink(root_ / "elsewhere.dat", root_ / "docs" / "twitter.dat");
+    EXPECT_FALSE(client()->isAuthorised());
 }
 
 TEST_F(TwitterClientTest, AuthorisationIgnoresLookalikesAndKeepsTheTokenOwnerOnly) {
@@ -245,7 +252,9 @@ TEST_F(TwitterClientTest, PictureComesOnlyFromTheDocumentsFolderUnderASafeName) 
     ASSERT_TRUE(files_.saveFile("tw_image_1_25", std::string(100, 'x')));
     std::ofstream(root_ / "outside.png") << "secret";
 
-    for (const char* name : {"missing.png", "../outside.png", "tw\"image", "tw_image_1_25\r\nX: y"}) {
+    // A link in the documents folder would send another file to the service.
+    fs::create_symlink(root_ / "outside.png", root_ / "docs" / "tw_image_2_25");
+    for (const char* name : {"missing.png", "../outside.png", "tw\"image", "tw_image_1_25\r\nX: y", "tw_image_2_25"}) {
         events_.clear();
         client()->post("s", std::string(name));
         EXPECT_EQ(phases(), std::vector<std::string>{"failed"}) << name;

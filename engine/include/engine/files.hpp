@@ -1,6 +1,8 @@
 // The documents folder (read-write, atomic writes) and the read-only resource folder.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +20,12 @@ struct WriteOptions {
     bool excludeFromBackup = false; // a mark on phones; a no-op on the desktop
 };
 
+// How much of a file a read may take, and whether it may go through a symbolic link.
+struct ReadOptions {
+    std::size_t maxBytes = SIZE_MAX; // a larger file reads as nothing
+    bool refuseLinks = false;        // a link reads as nothing (O_NOFOLLOW)
+};
+
 class Folder {
   public:
     Folder() = default;
@@ -31,11 +39,16 @@ class Folder {
     // A name that could leave the folder (absolute, a "." or ".." component, an empty
     // component, '\\' or NUL) is refused before the file system is touched: pathOf gives
     // an empty path, the others fail.
+    //
+    // A writable folder (the documents folder) holds only what this app wrote, and it
+    // never writes a link: a symbolic link there reads as missing, and the next write of
+    // that name replaces the link itself, never the file it points at.
     std::filesystem::path pathOf(std::string_view name) const;
-    // A regular file that this process can read.
-    bool exists(std::string_view name) const;
-    // The whole file; nothing when missing, unreadable or not a regular file.
-    std::optional<std::string> read(std::string_view name) const;
+    // A regular file that this process can read, of at most maxBytes.
+    bool exists(std::string_view name, std::size_t maxBytes = SIZE_MAX) const;
+    // The whole file; nothing when missing, unreadable, not a regular file or larger than
+    // maxBytes.
+    std::optional<std::string> read(std::string_view name, std::size_t maxBytes = SIZE_MAX) const;
     // Temporary file, flush, rename: a crash never leaves half a document. Creates the
     // folder (and a sub-folder of the name) when missing. False on a read-only folder.
     bool write(std::string_view name, std::string_view bytes, WriteOptions opts = {}) const;
@@ -50,7 +63,15 @@ class Folder {
 // Writes bytes to path atomically (temporary sibling, fsync, rename). With ownerOnly the
 // file is created with mode 0600.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool ownerOnly = false);
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// The whole regular file, within the options' limits; nothing otherwise.
+std::optional<std::string> readFile(const std::filesystem::path& path, ReadOptions options = {});
+
+// Removes the temporary siblings that atomic writes and downloads leave behind when the
+// process dies before their rename (".NAME.tmp-" and twelve hexadecimal digits), and only
+// those. Returns how many went. Call before anything of this run writes into the folder.
+std::size_t removeStrayTempFiles(const Folder& folder);
+// Whether a file name is one of those temporary siblings.
+bool isTempFileName(std::string_view fileName);
 
 // The per-user data folder for an app (SDL_GetPrefPath), created when missing; empty
 // when the platform gives none.

@@ -1,6 +1,7 @@
 // The Engine: frame loop, touch dispatch, pictures and the texture cache, screenshots.
 #include "internal.hpp"
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -45,8 +47,19 @@ void followOutputScale(Engine::Impl& impl, float contentW, float contentH) {
 
 bool hittable(const DisplayObject& o) { return (o.visible() && o.alpha() > 0) || o.hitTestable(); }
 
-SDL_Surface* loadSurface(const std::filesystem::path& p) {
-    SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb");
+// A picture of the documents folder is read without following a link, as every read of
+// that folder is; resource pictures stream from their files.
+SDL_Surface* loadSurface(const std::filesystem::path& p, bool refuseLinks) {
+    std::string bytes;
+    SDL_RWops* rw = nullptr;
+    if (refuseLinks) {
+        auto read = readFile(p, ReadOptions{static_cast<std::size_t>(INT_MAX), true});
+        if (!read) return nullptr;
+        bytes = std::move(*read);
+        rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    } else {
+        rw = SDL_RWFromFile(p.c_str(), "rb");
+    }
     if (!rw) return nullptr;
     // IMG_Load_RW recognises the format by its bytes, so extensionless downloads work.
     SDL_Surface* s = IMG_Load_RW(rw, 1);
@@ -141,7 +154,7 @@ std::optional<std::filesystem::path> Engine::resolvePicture(const std::string& n
     std::error_code ec;
     if (base == ImageBase::documents) {
         auto p = config_.documentsDir / name;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(p, ec))) return p;
         return std::nullopt;
     }
     for (const auto& cand : variantCandidates(name, contentScale())) {
@@ -167,7 +180,7 @@ std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name,
     if (source) *source = *path;
     auto it = impl_->pictures.find(path->string());
     if (it != impl_->pictures.end()) return it->second;
-    SDL_Surface* s = loadSurface(*path);
+    SDL_Surface* s = loadSurface(*path, base == ImageBase::documents);
     if (!s) {
         if (logMissing) logMissingAsset(describe(base, name)); // present but not a picture
         return nullptr;
@@ -218,8 +231,9 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
         if (!maskPath) logMissingAsset(describe(base, maskName));
         return false;
     }
-    SDL_Surface* img = loadSurface(image.source());
-    SDL_Surface* mask = loadSurface(*maskPath);
+    const std::filesystem::path source(image.source());
+    SDL_Surface* img = loadSurface(source, source.parent_path() == (config_.documentsDir / "").parent_path());
+    SDL_Surface* mask = loadSurface(*maskPath, base == ImageBase::documents);
     if (!img || !mask) {
         if (img) SDL_FreeSurface(img);
         if (mask) SDL_FreeSurface(mask);

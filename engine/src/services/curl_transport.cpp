@@ -55,6 +55,19 @@ struct Transfer {
     }
 };
 
+bool isSuccess(long status) { return status >= 200 && status < 300; }
+
+// A download's temporary file is made when its body starts, not when it is queued: a run
+// that ends with transfers still waiting leaves nothing behind. Only a 2xx body is kept.
+bool openDownloadFile(Transfer& t) {
+    if (t.temp || !t.req.downloadTo) return true;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (!isSuccess(status)) return true;
+    t.temp = detail::createTempBeside(*t.req.downloadTo, false);
+    return t.temp.has_value();
+}
+
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t len = size * count;
@@ -63,7 +76,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         return 0; // aborts the transfer
     }
     t->received += static_cast<std::int64_t>(len);
-    if (t->temp) {
+    if (!openDownloadFile(*t)) {
+        t->writeFailed = true;
+        return 0;
+    }
+    if (t->req.downloadTo) {
+        if (!t->temp) return len; // not a 2xx reply: its body is not kept
         if (!detail::writeAll(t->temp->fd, std::string_view(data, len))) {
             t->writeFailed = true;
             return 0;
@@ -167,11 +185,6 @@ class CurlTransport final : public Transport {
         CURL* e = t.easy;
         const HttpRequest& req = t.req;
 
-        if (req.downloadTo) {
-            t.temp = detail::createTempBeside(*req.downloadTo, false);
-            if (!t.temp) return "could not create the download file";
-        }
-
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
@@ -243,17 +256,15 @@ class CurlTransport final : public Transport {
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = status;
         r.headers = std::move(t.replyHeaders);
-        if (!t.temp) {
+        if (!t.req.downloadTo) {
             r.response = std::move(t.body);
             return r;
         }
+        if (!isSuccess(status)) return r; // nothing was kept: the old file stays
+        // A 2xx reply with an empty body is stored as an empty file.
+        if (!openDownloadFile(t)) return transportFailure("could not create the download file");
         const int fd = std::exchange(t.temp->fd, -1);
         const bool synced = detail::syncAndClose(fd);
-        if (status < 200 || status >= 300) {
-            detail::discardTemp(*t.temp); // the old file stays
-            t.temp.reset();
-            return r;
-        }
         const auto tempPath = t.temp->path;
         t.temp.reset();
         if (!synced) {

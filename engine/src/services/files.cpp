@@ -56,7 +56,7 @@ std::optional<TempFile> createTempBeside(const std::filesystem::path& target, bo
     const std::string base = target.filename().string();
     for (int attempt = 0; attempt < 8; ++attempt) {
         TempFile t;
-        t.path = folder / ("." + base + ".tmp-" + crypto::toHex(crypto::randomBytes(6)));
+        t.path = folder / ("." + base + std::string(kTempMark) + crypto::toHex(crypto::randomBytes(kTempRandomBytes)));
         t.fd = ::open(t.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (t.fd >= 0) {
             // The umask may be looser than asked for; owner-only is a promise.
@@ -136,12 +136,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     return detail::commitTemp(temp->path, path);
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
+std::optional<std::string> readFile(const std::filesystem::path& path, ReadOptions options) {
     // O_NONBLOCK: a FIFO or device in the folder must not stall the frame.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (options.refuseLinks ? O_NOFOLLOW : 0));
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > options.maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -156,10 +156,40 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same cap.
+        if (static_cast<std::size_t>(n) > options.maxBytes - out.size()) {
+            ::close(fd);
+            return std::nullopt;
+        }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return out;
+}
+
+bool isTempFileName(std::string_view name) {
+    // "." NAME ".tmp-" HEX: NAME is never empty.
+    const std::size_t hexDigits = 2 * detail::kTempRandomBytes;
+    const std::string_view mark = detail::kTempMark;
+    if (name.size() < 1 + 1 + mark.size() + hexDigits || name.front() != '.') return false;
+    const std::string_view hex = name.substr(name.size() - hexDigits);
+    if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    return name.substr(name.size() - hexDigits - mark.size(), mark.size()) == mark;
+}
+
+std::size_t removeStrayTempFiles(const Folder& folder) {
+    if (!folder.writable() || folder.root().empty()) return 0;
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.root(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTempFileName(name)) continue;
+        struct stat st {};
+        // Files and links of that name only: a folder so named is not ours.
+        if (::lstat(it->path().c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 // ---- Folder ----
@@ -171,17 +201,19 @@ std::filesystem::path Folder::pathOf(std::string_view name) const {
     return root_ / std::filesystem::path(std::string(name));
 }
 
-bool Folder::exists(std::string_view name) const {
+bool Folder::exists(std::string_view name, std::size_t maxBytes) const {
     const auto p = pathOf(name);
     if (p.empty()) return false;
     struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK) == 0;
+    const int found = writable_ ? ::lstat(p.c_str(), &st) : ::stat(p.c_str(), &st);
+    return found == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= maxBytes &&
+           ::access(p.c_str(), R_OK) == 0;
 }
 
-std::optional<std::string> Folder::read(std::string_view name) const {
+std::optional<std::string> Folder::read(std::string_view name, std::size_t maxBytes) const {
     const auto p = pathOf(name);
     if (p.empty()) return std::nullopt;
-    return readFile(p);
+    return readFile(p, ReadOptions{maxBytes, writable_});
 }
 
 bool Folder::write(std::string_view name, std::string_view bytes, WriteOptions opts) const {

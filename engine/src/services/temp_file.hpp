@@ -2,11 +2,16 @@
 // downloads so both leave either the old file or the whole new one.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 namespace engine::detail {
+
+// A temporary sibling is named "." NAME kTempMark and kTempRandomBytes in hexadecimal.
+inline constexpr std::string_view kTempMark = ".tmp-";
+inline constexpr std::size_t kTempRandomBytes = 6;
 
 struct TempFile {
     int fd = -1;

@@ -156,9 +156,76 @@ TEST(Files, AtomicWriteSurvivesACrashBeforeTheRename) {
     EXPECT_EQ(engine::readFile(temps[0]), fresh);
     EXPECT_NE(temps[0].filename().string().find("userdata"), std::string::npos);
 
-    // The next run writes over it normally.
+    // The next run writes over it normally, and its start-up sweep takes the orphan away.
     ASSERT_TRUE(docs.write("userdata", "after restart"));
     EXPECT_EQ(docs.read("userdata"), "after restart");
+    EXPECT_TRUE(engine::isTempFileName(temps[0].filename().string()));
+    EXPECT_EQ(engine::removeStrayTempFiles(docs), 1u);
+    EXPECT_FALSE(std::filesystem::exists(temps[0]));
+}
+
+TEST(Files, LinksInAWritableFolderReadAsMissing) {
+    plktest::TempDir dir;
+    const Folder docs(dir.path() / "docs", true);
+    ASSERT_TRUE(docs.write("kept", "ours"));
+    const auto outside = dir.path() / "outside";
+    ASSERT_TRUE(engine::writeFileAtomic(outside, "not ours"));
+    std::filesystem::create_symlink(outside, docs.pathOf("linked"));
+    std::filesystem::create_symlink(docs.pathOf("kept"), docs.pathOf("inner")); // even to a document
+    for (const char* name : {"linked", "inner"}) {
+        EXPECT_FALSE(docs.exists(name)) << name;
+        EXPECT_EQ(docs.read(name), std::nullopt) << name;
+    }
+    // The resource folder is the build's own: links there are followed.
+    const Folder resources(dir.path() / "docs", false);
+    EXPECT_EQ(resources.read("linked"), "not ours");
+    EXPECT_TRUE(resources.exists("inner"));
+
+    ASSERT_TRUE(docs.write("linked", "ours now"));
+    EXPECT_FALSE(std::filesystem::is_symlink(docs.pathOf("linked")));
+    EXPECT_EQ(docs.read("linked"), "ours now");
+    EXPECT_EQ(engine::readFile(outside), "not ours");
+}
+
+TEST(Files, ReadsHoldToTheirCap) {
+    plktest::TempDir dir;
+    const Folder docs(dir.path(), true);
+    ASSERT_TRUE(docs.write("doc", std::string(1000, 'x')));
+    EXPECT_EQ(docs.read("doc", 1000).value_or("").size(), 1000u);
+    EXPECT_EQ(docs.read("doc", 999), std::nullopt);
+    EXPECT_TRUE(docs.exists("doc", 1000));
+    EXPECT_FALSE(docs.exists("doc", 999));
+    EXPECT_EQ(engine::readFile(docs.pathOf("doc"), {10, false}), std::nullopt);
+}
+
+TEST(Files, StartUpSweepRemovesOnlyOurTemporaryFiles) {
+    plktest::TempDir dir;
+    const Folder docs(dir.path(), true);
+    const std::vector<std::pair<std::string, bool>> names = {
+        {".userdata.txt.tmp-0123456789ab", true},
+        {"..device_id.tmp-a1b2c3d4e5f6", true},
+        {".Prize1_8.tmp-ffffffffffff", true},
+        {".x.tmp-0123456789ab", true},
+        {"userdata.txt", false},
+        {".device_id", false},
+        {".tmp-0123456789ab", false},               // no name before the mark
+        {".userdata.txt.tmp-0123456789a", false},   // eleven digits
+        {".userdata.txt.tmp-0123456789AB", false},  // not the digits we write
+        {".userdata.txt.tmp-0123456789abc", false}, // thirteen
+        {"userdata.txt.tmp-0123456789ab", false},   // not hidden
+        {".userdata.txt.tmp-0123456789zz", false},
+    };
+    for (const auto& [name, ours] : names) {
+        EXPECT_EQ(engine::isTempFileName(name), ours) << name;
+        ASSERT_TRUE(engine::writeFileAtomic(dir.path() / name, "x")) << name;
+    }
+    std::filesystem::create_directory(dir.path() / ".pics.tmp-0123456789ab"); // a folder is not ours
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / ".link.tmp-0123456789ab");
+    EXPECT_EQ(engine::removeStrayTempFiles(docs), 5u);
+    for (const auto& [name, ours] : names)
+        EXPECT_EQ(std::filesystem::exists(dir.path() / name), !ours) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / ".pics.tmp-0123456789ab"));
+    EXPECT_EQ(engine::removeStrayTempFiles(Folder(dir.path(), false)), 0u); // never in a read-only folder
 }
 
 } // namespace

@@ -324,6 +324,55 @@ TEST(HttpCurl, DownloadReplacesTheFileOnlyOnA2xxReply) {
     }
 }
 
+// A transfer that is queued or waiting for its reply leaves nothing on disk: a run killed
+// then has no orphan to leave. The file appears with the body's first byte.
+TEST(HttpCurl, DownloadOpensItsFileOnlyWhenTheBodyStarts) {
+    std::atomic<int> stage{0}; // 1: request read; 2: send the head; 3: send the body
+    RawServer slow([&](int fd, const std::string&) {
+        stage = 1;
+        while (stage < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RawServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\n");
+        while (stage < 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RawServer::send(fd, "picture");
+    });
+    plktest::TempDir dir;
+    const engine::Folder docs(dir.path(), true);
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    };
+    Http http(engine::makeCurlTransport());
+    Scope scope;
+    std::optional<HttpResponse> got;
+    http.download(slow.url("/pic"), docs, "Prize1_8", {}, scope, [&](const HttpResponse& r) { got = r; });
+    plktest::pollUntil(http, [&] { return stage == 1; });
+    EXPECT_TRUE(entries().empty());
+    stage = 2;
+    for (int i = 0; i < 20; ++i) {
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(entries().empty()) << "the head alone makes no file";
+    stage = 3;
+    plktest::pollUntil(http, [&] { return got.has_value(); });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(docs.read("Prize1_8"), "picture");
+    EXPECT_EQ(entries(), std::vector<std::string>{"Prize1_8"});
+
+    // A 2xx reply without a body is stored as an empty picture, as any 2xx reply is.
+    RawServer empty([](int fd, const std::string&) { RawServer::send(fd, RawServer::reply("200 OK", "")); });
+    got.reset();
+    http.download(empty.url("/pic"), docs, "Prize2_8", {}, scope, [&](const HttpResponse& r) { got = r; });
+    plktest::pollUntil(http, [&] { return got.has_value(); });
+    ASSERT_TRUE(got && got->file);
+    EXPECT_EQ(docs.read("Prize2_8"), "");
+    EXPECT_EQ(entries().size(), 2u);
+}
+
 TEST(HttpCurl, DownloadToAMissingFolderFails) {
     plktest::LoopbackServer server([](httplib::Server& s) {
         s.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "image/png"); });
