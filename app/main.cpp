@@ -10,6 +10,7 @@
 #include "app/screens/register_scenes.hpp"
 
 #include "engine/files.hpp"
+#include "engine/http.hpp"
 #include "engine/launch_options.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/automation_commands.hpp"
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
             plk.http().setOffline(true);
             plk.tcpProbe().setOffline(true);
         }
-        if (plk.launchUrl()) engine::logLine("launched from " + *plk.launchUrl());
+        // Only where it came from: the rest of an address may carry a token.
+        if (plk.launchUrl()) engine::logLine("launched from " + engine::schemeAndHost(*plk.launchUrl()));
         if (opt.launchNotification) engine::logLine("launched from a notification");
         if (round.launch) plinkora::registerRoundLaunch(plk, *round.launch);
         plinkora::runStartup(plk, round.launch ? plinkora::kRoundLaunchScene : plinkora::scene_id::loading);

@@ -95,7 +95,7 @@ std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request, i
     const std::uint64_t serial = ++lastSerial_;
     outcomes_[action].sent = serial;
     // The address and the action only: bodies and headers carry tokens and digests.
-    engine::logLine("[API]-----> " + action + " " + request.method + " " + request.url);
+    engine::logLine("[API]-----> " + action + " " + request.method + " " + engine::addressForLog(request.url));
     d_.http.request(std::move(request), scope_, [this, action, serial, lifesSent](const engine::HttpResponse& r) {
         engine::logLine("[API]-----> " + action + " " +
                         (r.isError ? "transport failure" : "status " + std::to_string(r.status)));

@@ -72,11 +72,11 @@ void ImageDownloader::step() {
         return;
     }
     if (!isFetchableAddress(address)) {
-        logDl("not fetched: " + name + " (address \"" + address + "\")");
+        logDl("not fetched: " + name + " (address \"" + engine::addressForLog(address) + "\")");
         entryEnded();
         return;
     }
-    logDl("download " + name + " from " + address);
+    logDl("download " + name + " from " + engine::addressForLog(address));
     const std::uint64_t batch = batch_;
     http_.download(address, documents_, name, limits_, scope_,
                    [this, batch, name = name](const engine::HttpResponse& r) {

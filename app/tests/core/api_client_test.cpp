@@ -872,6 +872,14 @@ TEST_F(ApiClientTest, LogLinesShowActionAddressAndStatusButNoSecret) {
     const std::vector<std::string> lines = log.lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("[API]-----> LOGIN POST http://backend.test:8765/user/login"), std::string::npos);
+    // The campaign document's address carries the player's e-mail in its query.
+    {
+        engine::testing::LogCapture fetch(true);
+        sendAction(api::GET_CAMPAIGN);
+        EXPECT_EQ(fetch.count("[API]-----> GET_CAMPAIGN GET http://backend.test:8765/backend/json"), 1)
+            << fetch.joined();
+        EXPECT_EQ(fetch.countContaining("ana.lopez"), 0);
+    }
     bool sawStatus = false;
     for (const auto& l : lines) {
         sawStatus = sawStatus || l.find("[API]-----> LOGIN status 200") != std::string::npos;

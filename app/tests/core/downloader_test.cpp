@@ -290,6 +290,16 @@ TEST_F(DownloaderTest, LogsUnderItsPrefix) {
     }
 }
 
+TEST_F(DownloaderTest, LogsShowAddressesWithoutTheirQuery) {
+    engine::testing::LogCapture log(true);
+    dl_->loadImages({{"a_1", "http://cdn.test/a.png?uid=77&email=ana@example.com"}, {"b_1", "x?sig=secret"}});
+    runToEnd();
+    EXPECT_EQ(log.count("[DownloadIm]-----> download a_1 from http://cdn.test/a.png"), 1) << log.joined();
+    EXPECT_EQ(log.count("[DownloadIm]-----> not fetched: b_1 (address \"x\")"), 1) << log.joined();
+    EXPECT_EQ(log.countContaining("ana@example.com"), 0);
+    EXPECT_EQ(log.countContaining("secret"), 0);
+}
+
 // A stored picture that is a link is not the app's: the batch fetches it again over the link.
 TEST_F(DownloaderTest, ALinkedPictureCountsAsMissingAndIsReplaced) {
     std::ofstream(root_ / "elsewhere") << "not ours";

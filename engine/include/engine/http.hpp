@@ -24,6 +24,14 @@ using Headers = std::vector<std::pair<std::string, std::string>>; // sent in thi
 // Value of the first header named `name` (case-insensitive), if any.
 std::optional<std::string> headerValue(const Headers& headers, std::string_view name);
 
+// An address as logs show it: without its query and fragment, which carry e-mails,
+// tokens and ids ("http://h/backend/json?email=…" is logged "http://h/backend/json"), and
+// without credentials written before its host.
+std::string addressForLog(std::string_view url);
+// Only the scheme and host of an address ("plinkora://3/x?t=…" gives "plinkora://3"):
+// how an address handed to the app from outside is logged. Text without "://" gives "".
+std::string schemeAndHost(std::string_view url);
+
 struct HttpLimits {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;

@@ -4,6 +4,7 @@
 
 #include "engine/files.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
 
@@ -28,6 +29,32 @@ std::optional<std::string> headerValue(const Headers& headers, std::string_view 
         if (equalsIgnoreCase(k, name)) return v;
     }
     return std::nullopt;
+}
+
+std::string addressForLog(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    // Credentials written into the address go too.
+    const std::size_t sep = url.find("://");
+    if (sep == std::string_view::npos) return std::string(url);
+    const std::size_t hostStart = sep + 3;
+    const std::size_t hostEnd = std::min(url.size(), url.find('/', hostStart));
+    const std::size_t at = url.substr(hostStart, hostEnd - hostStart).rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(hostStart + at + 1));
+}
+
+std::string schemeAndHost(std::string_view url) {
+    const std::size_t sep = url.find("://");
+    if (sep == std::string_view::npos) return {};
+    std::string_view authority = url.substr(sep + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    // The port goes too; a bracketed IPv6 host keeps its colons.
+    const std::size_t close = authority.rfind(']');
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && (close == std::string_view::npos || colon > close))
+        authority = authority.substr(0, colon);
+    return std::string(url.substr(0, sep + 3)) + std::string(authority);
 }
 
 HttpResponse transportFailure(std::string errorText) {

@@ -4,6 +4,7 @@
 // overtake each other; turning text input on and off goes through the engine's backend.
 #include "engine/widgets/system_ui.hpp"
 
+#include "engine/http.hpp"
 #include "engine/log.hpp"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ bool SystemUi::openUrl(const std::string& url) {
     const std::string l = lower(url);
     const bool allowed = l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l.rfind("mailto:", 0) == 0;
     if (!allowed) {
-        logLine("[engine] not opened (only http, https and mailto addresses are): " + url);
+        logLine("[engine] not opened (only http, https and mailto addresses are): " + addressForLog(url));
         return false;
     }
     urls_.push_back(url);

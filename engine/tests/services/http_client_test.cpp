@@ -33,6 +33,30 @@ HttpRequest get(std::string url) {
     return r;
 }
 
+TEST(Http, AddressesAsLogsShowThem) {
+    struct Case {
+        const char* url;
+        const char* forLog;
+        const char* schemeAndHost;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8765/backend/json?email=ana.lopez@example.com", "http://127.0.0.1:8765/backend/json",
+         "http://127.0.0.1"},
+        {"https://cdn.example/p.png#frag", "https://cdn.example/p.png", "https://cdn.example"},
+        {"plinkora://3", "plinkora://3", "plinkora://3"},
+        {"plinkora://3?token=secret", "plinkora://3", "plinkora://3"},
+        {"plinkora://3/x?t=1", "plinkora://3/x", "plinkora://3"},
+        {"https://user:pw@host.example:8443/a?b", "https://host.example:8443/a", "https://host.example"},
+        {"http://[::1]:80/x", "http://[::1]:80/x", "http://[::1]"},
+        {"mailto:a@b.c?subject=x", "mailto:a@b.c", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::addressForLog(c.url), c.forLog) << c.url;
+        EXPECT_EQ(engine::schemeAndHost(c.url), c.schemeAndHost) << c.url;
+    }
+}
+
 TEST(Http, OfflineFailsEveryNewRequestOnTheNextPoll) {
     Fixture f;
     f.scripted->addRule([](const auto&) { return true; }, ScriptedReply::ok("pong"));
