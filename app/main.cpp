@@ -11,6 +11,7 @@
 
 #include "engine/files.hpp"
 #include "engine/http.hpp"
+#include "engine/interrupt.hpp"
 #include "engine/launch_options.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/automation_commands.hpp"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         plinkora::registerScenes(plk);
+        // A headless run has no window to close: SIGTERM and SIGINT end it, with its closing line.
+        if (opt.headless) engine::catchInterruptSignals();
         if (opt.offline) {
             plk.http().setOffline(true);
             plk.tcpProbe().setOffline(true);
@@ -145,5 +148,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!closing.empty()) engine::logLine(closing);
+    // Ended from outside: never a success, whatever had passed so far.
+    if (const int signal = engine::interruptSignal()) return 128 + signal;
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include "engine/script_runner.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/interrupt.hpp"
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 
@@ -52,7 +53,7 @@ bool ScriptRunner::waitUntil(const std::function<bool()>& done, std::int64_t tim
     const std::int64_t end = engine_.clock().now() + std::max<std::int64_t>(timeoutMs, 0);
     while (true) {
         if (done()) return true;
-        if (engine_.clock().now() >= end) return false;
+        if (engine_.clock().now() >= end || interruptSignal()) return false;
         engine_.frame();
     }
 }
@@ -152,6 +153,12 @@ ScriptSummary ScriptRunner::runText(std::string_view script) {
             r = StepResult::fail(std::string("command threw: ") + e.what());
         }
         if (r.ok && !listenerFailures_.empty()) r = StepResult::fail("a listener failed: " + listenerFailures_.front());
+        // A run ended from outside stops here: the line cut short counts as the failure.
+        if (const int signal = interruptSignal()) {
+            ++summary.failed;
+            report("line " + std::to_string(line.number) + ": " + line.text + ": interrupted by " + signalName(signal));
+            break;
+        }
         if (r.ok) {
             ++summary.passed;
         } else {

@@ -2,6 +2,7 @@
 #include "internal.hpp"
 
 #include "engine/files.hpp"
+#include "engine/interrupt.hpp"
 #include "engine/log.hpp"
 #include "engine/scope.hpp"
 
@@ -566,14 +567,14 @@ void Engine::runFrames(int n) {
 
 void Engine::advance(std::int64_t ms) {
     const std::int64_t target = clock_->now() + std::max<std::int64_t>(0, ms);
-    while (clock_->now() < target)
+    while (clock_->now() < target && !interruptSignal())
         frame();
 }
 
 void Engine::run() {
     const double frameMs = 1000.0 / kFps;
     double next = static_cast<double>(SDL_GetTicks64());
-    while (!quit_) {
+    while (!quit_ && !interruptSignal()) {
         frame();
         next += frameMs;
         double now = static_cast<double>(SDL_GetTicks64());

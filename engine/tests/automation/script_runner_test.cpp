@@ -1,5 +1,6 @@
 // Automation scripts against small test scenes: a journey between two scenes with an
 // overlay and a mid-effect screenshot, failing and unparsable scripts, input commands.
+#include "engine/interrupt.hpp"
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 #include "engine/script_runner.hpp"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -232,6 +234,29 @@ TEST(ScriptRunner, FailuresAreReportedWithTheirLineAndTheRunGoesOn) {
         EXPECT_EQ(h.report.back(), c.closing);
         EXPECT_EQ(s.exitCode(), 1);
         EXPECT_EQ(h.scenes.currentSceneId(), c.sceneAfter);
+    }
+}
+
+// SIGTERM or SIGINT mid-run: the line cut short fails, nothing after it runs, and the
+// closing line still comes last.
+TEST(ScriptRunner, AnInterruptEndsTheRunWithItsClosingLine) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalName(signal));
+        Harness h;
+        Scope scope;
+        h.engine.timers().schedule(
+            500, [signal] { requestInterrupt(signal); }, scope);
+        const ScriptSummary s = h.runner.runText("expect text MENU\nwait 100000000\ntap JUGAR\n");
+        EXPECT_EQ(interruptSignal(), signal);
+        clearInterrupt();
+        EXPECT_EQ(s.passed, 1);
+        EXPECT_EQ(s.failed, 1);
+        EXPECT_NE(s.exitCode(), 0);
+        ASSERT_EQ(h.report.size(), 2u);
+        EXPECT_EQ(h.report[0], std::string("line 2: wait 100000000: interrupted by ") + signalName(signal));
+        EXPECT_EQ(h.report[1], "1 passed, 1 failed");
+        EXPECT_LT(h.engine.clock().now(), 2000); // the wait stopped at once
+        EXPECT_EQ(h.scenes.currentSceneId(), "test/menu");
     }
 }
 
