@@ -1,6 +1,6 @@
 # The two commands: `make run` opens the app against the local backend; `make test`
 # runs every test. Each does all the set-up it needs on a fresh machine.
-.PHONY: all deps configure build build-release test run clean
+.PHONY: all deps configure build build-release build-clang test run clean
 
 JOBS ?= $(shell nproc)
 DEV := build/dev
@@ -25,6 +25,10 @@ build: deps $(DEV)/build.ninja
 
 build-release: deps $(REL)/build.ninja
 	cmake --build --preset release -j $(JOBS)
+
+build-clang: deps
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
 
 test: build
 	ctest --preset dev

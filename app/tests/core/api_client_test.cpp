@@ -692,7 +692,7 @@ std::string deepList(std::size_t depth) { return std::string(depth, '[') + "\"x\
 TEST_F(ApiClientTest, ASessionOfTheWrongKindIsAnUnusableReplyAndNothingIsStored) {
     const std::string token = *files_.openData2(doc::token);
     const std::string user = files_.openData2(doc::user).value_or("");
-    for (const std::string reply : {
+    for (const std::string& reply : {
              std::string(R"({"id":1001,"token":["tok"],"lives":6})"),
              std::string(R"({"id":1001,"token":{"t":"tok"},"lives":6})"),
              std::string(R"({"id":1001,"token":true,"lives":6})"),

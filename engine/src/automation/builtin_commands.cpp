@@ -189,9 +189,10 @@ void registerBuiltinCommands(CommandRegistry& reg) {
     reg.registerCommand(
         "wait-for scene", "wait-for scene ID [TIMEOUT_MS]",
         [](Automation& au, const CommandArgs& a) {
-            auto [id, t] = textAndTimeout(a);
+            const auto [id, t] = textAndTimeout(a);
             SceneManager& sm = au.scenes();
-            if (au.waitUntil([&] { return sm.currentSceneId() == id && !sm.effectRunning(); }, timeoutOf(au, t)))
+            if (au.waitUntil([&, &id = id] { return sm.currentSceneId() == id && !sm.effectRunning(); },
+                             timeoutOf(au, t)))
                 return StepResult::pass();
             return StepResult::fail("scene is " + inQuotes(sm.currentSceneId()) + ", not " + inQuotes(id));
         },
@@ -212,8 +213,8 @@ void registerBuiltinCommands(CommandRegistry& reg) {
     reg.registerCommand(
         "wait-for text", "wait-for text TEXT [TIMEOUT_MS]",
         [](Automation& au, const CommandArgs& a) {
-            auto [text, t] = textAndTimeout(a);
-            if (au.waitUntil([&] { return automation::textShown(au.engine(), text); }, timeoutOf(au, t)))
+            const auto [text, t] = textAndTimeout(a);
+            if (au.waitUntil([&, &text = text] { return automation::textShown(au.engine(), text); }, timeoutOf(au, t)))
                 return StepResult::pass();
             return StepResult::fail("no shown text " + inQuotes(text));
         },
