@@ -1,11 +1,13 @@
 # The two commands: `make run` opens the app against the local backend; `make test`
 # runs every test. Each does all the set-up it needs on a fresh machine.
-.PHONY: all deps configure build build-release build-clang test run clean
+.PHONY: all deps configure build build-release build-clang test run fuzz clean
 
 JOBS ?= $(shell nproc)
 DEV := build/dev
 REL := build/release
 PORT ?= 8765
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 4
 
 all: build
 
@@ -32,6 +34,10 @@ build-clang: deps
 
 test: build
 	ctest --preset dev
+
+# Each fuzz target for FUZZ_SECONDS (at most FUZZ_JOBS at once) with libFuzzer.
+fuzz: deps
+	JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 run: build-release
 	scripts/run-local $(REL) $(PORT)

@@ -10,6 +10,10 @@ if(PLK_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(plk_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+if(PLK_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz programs link its runtime.
+  target_compile_options(plk_sanitize INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # plk_module(NAME DIRS dir... [DEPS target...] [PRIVATE_DEPS target...] [INCLUDE dir])
 # A static library of every .cpp under DIRS (an interface library while a folder is empty).
