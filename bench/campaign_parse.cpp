@@ -1,6 +1,8 @@
 // Parsing a campaign document of 100 campaigns into the campaign store. The baseline is
-// decoding the same text into JSON alone, so the ratio shows what building the store adds.
+// decoding the same text into JSON alone with the library's parser, so the ratios show
+// what the app's nesting-limited decode and building the store add.
 #include "app/core/campaign_store.hpp"
+#include "engine/json_util.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +44,16 @@ void decodeOnly(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+void decodeWithDepthLimit(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        auto doc = engine::decodeJson(text);
+        if (!doc) state.SkipWithError("document not decoded");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void parseIntoStore(benchmark::State& state) {
     const std::string& text = document();
     for (auto _ : state) {
@@ -53,6 +65,7 @@ void parseIntoStore(benchmark::State& state) {
 }
 
 BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(decodeWithDepthLimit)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(parseIntoStore)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Keeps the medians to print the ratio after the run.
@@ -78,6 +91,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const auto& m = reporter.medians();
     std::printf("document: 100 campaigns, %zu bytes\n", document().size());
+    if (m.count("decodeOnly") && m.count("decodeWithDepthLimit")) {
+        std::printf("median decode with the nesting limit: %.3f ms; library decode (baseline): %.3f ms; ratio %.2f\n",
+                    m.at("decodeWithDepthLimit"), m.at("decodeOnly"),
+                    m.at("decodeWithDepthLimit") / m.at("decodeOnly"));
+    }
     if (m.count("decodeOnly") && m.count("parseIntoStore")) {
         std::printf("median parse into store: %.3f ms; decode only (baseline): %.3f ms; ratio %.2f\n",
                     m.at("parseIntoStore"), m.at("decodeOnly"), m.at("parseIntoStore") / m.at("decodeOnly"));
