@@ -5,6 +5,8 @@
 #include "app/screens/entry/loading_scene.hpp"
 #include "app/screens/entry/offline_scene.hpp"
 
+#include "app/core/startup.hpp"
+
 namespace plinkora::testing {
 namespace {
 
@@ -58,6 +60,46 @@ TEST_F(LoaderTest, StoredDocumentsChooseTheNextScreen) {
         EXPECT_EQ(scene(), c.next);
         EXPECT_EQ(requestCount("/user/login"), c.logins);
     }
+}
+
+// What a hostile device or an earlier build may have stored: the start goes on as if each
+// unusable document were absent, and the documents are good again once rewritten.
+TEST_F(LoaderTest, NoStoredDocumentStopsAStart) {
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    storeEmailAccount(true);
+    writeDoc("token", R"({"id":7,"lives":3,"token":)" + deep + "}");
+    writeDoc("user", R"({"lives":3,"id":)" + deep + "}");
+    writeDoc("jsonSkin", R"({"Campaigns":[{"Campaign":{"MainAssets":{"UIGameColorBase":)" + deep + "}}}]}");
+    writeDoc("lastDay", std::string(2 * 1024 * 1024, '7'));
+    std::ofstream(root_ / "docs" / "mixpanel.txt", std::ios::binary) << "\xff\xfe not an id";
+    std::ofstream(root_ / "docs" / "twitter.dat", std::ios::binary) << R"({"accessToken":)" + deep + "}";
+    std::ofstream(root_ / "docs" / ".token.txt.tmp-0123456789ab", std::ios::binary) << R"({"token":"half")";
+    makeApp();
+    answerProbe();
+    answer("/user/login", ScriptedReply::ok(loginReply()));
+    answer("/backend/json", ScriptedReply::ok(emptyCampaignDocument()));
+    runStartup(*app_);
+    ASSERT_TRUE(runUntilScene("script/scene/home"));
+    // The LOGIN request was built without the unusable session, and its reply made it good.
+    const auto logins = requestsTo("/user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].body.rfind("token=&", 0), 0u) << logins[0].body.substr(0, 60);
+    EXPECT_EQ(docJson("token"), nlohmann::json::parse(loginReply()));
+    EXPECT_EQ(app_->state().userData.token, nlohmann::json("t-123"));
+    EXPECT_EQ(app_->mixpanelClient().distinctId().size(), 44u);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "docs" / ".token.txt.tmp-0123456789ab"));
+}
+
+// A document so large that reading it would stretch every start reads as absent: a
+// player whose account document is over its cap chooses an account again.
+TEST_F(LoaderTest, AnAccountDocumentOverItsCapIsNoAccount) {
+    writeDoc("userdata",
+             R"({"id":"1","email":"ana.lopez@example.com","pad":")" + std::string(2 * 1024 * 1024, 'x') + "\"}");
+    makeApp();
+    answerProbe();
+    start("script/scene/loading");
+    EXPECT_TRUE(runUntilScene("script/scene/login"));
+    EXPECT_EQ(requestCount("/user/login"), 0u);
 }
 
 TEST_F(LoaderTest, FullSequenceShowsStepsInOrderAndClearsItsFlagsAtTheFinish) {
