@@ -54,7 +54,7 @@ DesktopPush::DesktopPush(Engine& engine, Folder documents) : BasicPush(engine), 
 void DesktopPush::registerForNotifications(PushRegistration) {
     registered_ = true;
     std::string token;
-    if (auto kept = documents_.read(kTokenFile);
+    if (auto kept = documents_.read(kTokenFile, 4096);
         kept && kept->size() == 64 && kept->find_first_not_of("0123456789abcdef") == std::string::npos)
         token = *kept;
     if (token.empty()) {

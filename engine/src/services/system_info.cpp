@@ -47,7 +47,8 @@ void SystemInfo::setPlatformName(std::string name) { platformName_ = name.empty(
 
 const std::string& SystemInfo::deviceId() {
     if (deviceId_) return *deviceId_;
-    if (auto stored = documents_.read(kDeviceIdFile)) {
+    // The id is 32 digits: a larger file is no id of ours and is not read whole.
+    if (auto stored = documents_.read(kDeviceIdFile, 4096)) {
         std::string id = trimmed(std::move(*stored));
         if (isDeviceId(id)) {
             deviceId_ = std::move(id);
