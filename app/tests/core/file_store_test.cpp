@@ -156,9 +156,10 @@ TEST_F(FileStoreTest, DocumentsOverTheirCapOrNestedTooDeepReadAsAbsent) {
         for (const std::size_t size : {c.cap, c.cap + 1}) {
             put(doc(c.file), head + std::string(size - head.size() - 2, 'x') + "\"}");
             const bool fits = size <= c.cap;
-            if (c.cap == kDocumentCap) // decoding 16 MiB adds nothing to what the cap shows
+            if (c.cap == kDocumentCap) { // decoding 16 MiB adds nothing to what the cap shows
                 EXPECT_EQ(store_.openData("id", c.name), fits ? std::optional<nlohmann::json>("1") : std::nullopt)
                     << c.file << " " << size;
+            }
             EXPECT_EQ(store_.openData2(c.name).has_value(), fits) << c.file << " " << size;
             EXPECT_EQ(store_.doesFileExist(c.file), fits) << c.file << " " << size;
         }
