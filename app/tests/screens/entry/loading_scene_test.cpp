@@ -5,6 +5,7 @@
 #include "app/screens/entry/loading_scene.hpp"
 #include "app/screens/entry/offline_scene.hpp"
 
+#include "app/core/analytics.hpp"
 #include "app/core/startup.hpp"
 
 namespace plinkora::testing {
@@ -86,7 +87,12 @@ TEST_F(LoaderTest, NoStoredDocumentStopsAStart) {
     EXPECT_EQ(logins[0].body.rfind("token=&", 0), 0u) << logins[0].body.substr(0, 60);
     EXPECT_EQ(docJson("token"), nlohmann::json::parse(loginReply()));
     EXPECT_EQ(app_->state().userData.token, nlohmann::json("t-123"));
-    EXPECT_EQ(app_->mixpanelClient().distinctId().size(), 44u);
+    // The junk distinct id was made again, and the campaign list's profile update then made
+    // the account's e-mail the id: either way the kept file holds one of its two forms.
+    std::string kept;
+    std::getline(std::ifstream(root_ / "docs" / "mixpanel.txt", std::ios::binary), kept, '\0');
+    EXPECT_EQ(kept, app_->mixpanelClient().distinctId());
+    EXPECT_TRUE(analytics::isKeptDistinctId(kept)) << kept;
     EXPECT_FALSE(std::filesystem::exists(root_ / "docs" / ".token.txt.tmp-0123456789ab"));
 }
 
