@@ -139,7 +139,11 @@ void ApiClient::failureOutcome(std::string_view action) {
         s.userData.pos = "-";
         isGetUser = true;
     } else if (action == api::GET_LEADERBOARD) {
+        // `isDoneT` as ever, so a wait that only needs the reply to end (the campaign
+        // loader) ends; the failure beside it tells the leaderboards the page did not come.
         isDoneT = true;
+        isDoneTFailed = true;
+        markFailed(api::GET_LEADERBOARD, replying_);
     } else if (action == api::SEND_SCORE) {
         // Dismissed, the score is still unsent: the overlay gives its buttons back to send again.
         const std::uint64_t serial = replying_;
@@ -268,6 +272,7 @@ void ApiClient::onGetUser(const json& reply) {
 void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
     if (body == "null" || (reply.is_array() && reply.empty())) {
         isDoneT = true;
+        markSettled(api::GET_LEADERBOARD, replying_);
         return;
     }
     if (!reply.is_array() || !hasMember(reply[0], "pos")) {
@@ -275,12 +280,14 @@ void ApiClient::onLeaderboard(const std::string& body, const json& reply) {
         failureOutcome(api::GET_LEADERBOARD);
         return;
     }
+    if (replyWith_.replacesRows) d_.state.users.clear();
     for (const json& row : reply) {
         const auto pos = memberCount(row, "pos");
         if (!pos) continue;
         d_.state.users[*pos] = LeaderboardRow{row["pos"], row.value("score", json()), row.value("name", json())};
     }
     isDoneT = true;
+    markSettled(api::GET_LEADERBOARD, replying_);
 }
 
 void ApiClient::onSendScore(const std::string& body, const json& reply) {
@@ -341,7 +348,7 @@ void ApiClient::onLives(std::string_view action, const json& reply) {
     const std::optional<int> n = reply.is_number() ? countOf(reply.get<double>()) : std::nullopt;
     if (n) {
         s.lives = s.livesCampaign = *n;
-        if (plus) actual_lifes += replyLifes_;
+        if (plus) actual_lifes += replyWith_.lifes;
         if (plus && buy == 1 && d_.ui.trackPurchase) d_.ui.trackPurchase("Life", 0.99);
     }
     if (plus) {

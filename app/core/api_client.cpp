@@ -59,6 +59,12 @@ void ApiClient::insertKeysAndVals(std::string_view action) {
 }
 
 std::uint64_t ApiClient::requestPOST(std::string_view action) {
+    return post(action, {action == api::PLUS_LIFE ? lifes : 0, false});
+}
+
+std::uint64_t ApiClient::requestLeaderboardPage() { return post(api::GET_LEADERBOARD, {0, true}); }
+
+std::uint64_t ApiClient::post(std::string_view action, SentWith with) {
     const auto path = api::actionPath(action);
     if (!path) {
         engine::logLine("[API]-----> unknown action " + std::string(action));
@@ -69,6 +75,7 @@ std::uint64_t ApiClient::requestPOST(std::string_view action) {
     if (action == api::PLUS_LIFE) isPlus = isPlusFailed = false;
     if (action == api::SEND_SHARE) d_.state.shareResponse = false;
     if (action == api::CODE_EXCHANGE) d_.state.isCode = false;
+    if (action == api::GET_LEADERBOARD) isDoneTFailed = false;
     const std::string url = URL + std::string(*path);
     ACTION = std::string(action);
     insertKeysAndVals(action);
@@ -76,7 +83,7 @@ std::uint64_t ApiClient::requestPOST(std::string_view action) {
     const SigningSettings signing{k.OAUTH_CONSUMER_KEY, k.OAUTH_CONSUMER_SECRET, k.OAUTH_TOKEN, k.OAUTH_TOKEN_SECRET};
     const std::int64_t now = d_.unixSeconds();
     engine::HttpRequest req = makeRequest(url, params_, signing, "POST", nonces_.next(now), getTimestamp(now));
-    return send(std::string(action), std::move(req), action == api::PLUS_LIFE ? lifes : 0);
+    return send(std::string(action), std::move(req), with);
 }
 
 void ApiClient::requestGET(std::string_view action) {
@@ -87,23 +94,23 @@ void ApiClient::requestGET(std::string_view action) {
     // Escaped only where the query would change meaning, so ordinary addresses go as typed.
     req.url = d_.settings.KEY.API + "/backend/json?email=" + engine::crypto::escapeQueryValue(email);
     ACTION = std::string(action);
-    send(std::string(action), std::move(req));
+    send(std::string(action), std::move(req), SentWith{});
 }
 
-std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request, int lifesSent) {
+std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request, SentWith with) {
     request.limits = limits();
     const std::uint64_t serial = ++lastSerial_;
     outcomes_[action].sent = serial;
     // The address and the action only: bodies and headers carry tokens and digests.
     engine::logLine("[API]-----> " + action + " " + request.method + " " + engine::addressForLog(request.url));
-    d_.http.request(std::move(request), scope_, [this, action, serial, lifesSent](const engine::HttpResponse& r) {
+    d_.http.request(std::move(request), scope_, [this, action, serial, with](const engine::HttpResponse& r) {
         engine::logLine("[API]-----> " + action + " " +
                         (r.isError ? "transport failure" : "status " + std::to_string(r.status)));
         replying_ = serial;
-        replyLifes_ = lifesSent;
+        replyWith_ = with;
         getParamsOfJson(action, r);
         replying_ = 0;
-        replyLifes_ = 0;
+        replyWith_ = {};
     });
     return serial;
 }

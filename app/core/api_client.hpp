@@ -81,6 +81,9 @@ class ApiClient {
     // CODE_EXCHANGE (`isCode`) clear their outcome flags as they are sent, so only a reply to
     // this request raises them again.
     std::uint64_t requestPOST(std::string_view action);
+    // GET_LEADERBOARD for a screen that shows one page at a time: its reply empties `users`
+    // before it stores its rows, and only a reply with rows does; a failure leaves them.
+    std::uint64_t requestLeaderboardPage();
     // Fetches the campaign document (GET_CAMPAIGN), unsigned.
     void requestGET(std::string_view action);
     // Rebuilds the current parameter list.
@@ -100,6 +103,10 @@ class ApiClient {
     std::optional<bool> isCampaignActive;
     bool isGetUser = false;
     std::optional<bool> isDoneT;
+    // Set beside `isDoneT` when GET_LEADERBOARD ended without a usable page (transport
+    // failure, error page, a reply that is neither "null" nor rows), so the leaderboards can
+    // tell a failure from an empty page; the screen that polls it resets it.
+    bool isDoneTFailed = false;
     bool isScoreSend = false;
     bool isTakeLife = false;
     bool isPlus = false;
@@ -137,7 +144,13 @@ class ApiClient {
     struct Outcome {
         std::uint64_t sent = 0, settled = 0, failed = 0; // request serials
     };
-    std::uint64_t send(std::string action, engine::HttpRequest request, int lifesSent = 0);
+    // What a reply's handler needs of the request it answers.
+    struct SentWith {
+        int lifes = 0;             // PLUS_LIFE: the `lifes` sent
+        bool replacesRows = false; // GET_LEADERBOARD: rows replace `users`
+    };
+    std::uint64_t send(std::string action, engine::HttpRequest request, SentWith with);
+    std::uint64_t post(std::string_view action, SentWith with);
     // Records that the reply being handled (or the one `serial` names) settled or failed `action`.
     void markSettled(std::string_view action, std::uint64_t serial);
     void markFailed(std::string_view action, std::uint64_t serial);
@@ -170,7 +183,7 @@ class ApiClient {
     std::map<std::uint64_t, bool> exactOutcomes_; // outcomeOf, the latest few
     std::uint64_t lastSerial_ = 0;
     std::uint64_t replying_ = 0; // the serial of the request whose reply is being handled
-    int replyLifes_ = 0;         // the `lifes` sent with the PLUS_LIFE whose reply is being read
+    SentWith replyWith_;         // what was sent with the request whose reply is being read
     engine::Scope scope_;        // app-wide: a scene change does not drop a reply
 };
 

@@ -177,7 +177,8 @@ std::vector<std::pair<const char*, json>> apiFlags(const ApiClient& api) {
             {"isSignFailed", api.isSignFailed},
             {"isRegisterFailed", api.isRegisterFailed},
             {"isTakeLifeFailed", api.isTakeLifeFailed},
-            {"isPlusFailed", api.isPlusFailed}};
+            {"isPlusFailed", api.isPlusFailed},
+            {"isDoneTFailed", api.isDoneTFailed}};
 }
 
 // An API client flag by its name: nullopt when no flag has that name.

@@ -162,6 +162,7 @@ nlohmann::json SharedState::toJson() const {
     j["users"] = std::move(rows);
     j["limit"] = limit;
     j["offset"] = offset;
+    j["total_prizes"] = total_prizes;
 
     j["isStore"] = isStore;
     j["isAds"] = isAds;

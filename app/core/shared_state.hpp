@@ -143,6 +143,7 @@ struct SharedState {
     std::map<long long, LeaderboardRow> users;
     int limit = 0;
     int offset = 0;
+    int total_prizes = 0; // the prize count in effect on the leaderboard last shown
 
     bool isStore = false;
     bool isAds = false;

@@ -5,6 +5,7 @@
 #include "app/overlays/register_overlays.hpp"
 #include "app/screens/campaign/register_campaign_screens.hpp"
 #include "app/screens/entry/register_entry_screens.hpp"
+#include "app/screens/leaderboards/register_leaderboard_screens.hpp"
 
 namespace plinkora {
 
@@ -12,6 +13,7 @@ void registerScenes(App& app) {
     registerRounds(app);
     registerOverlays(app);
     registerEntryScreens(app);
+    registerLeaderboardScreens(app);
     registerCampaignScreens(app);
 }
 

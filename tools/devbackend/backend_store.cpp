@@ -87,6 +87,35 @@ json withCampaigns(json document, int count) {
     return document;
 }
 
+json withPrizes(json document, const std::string& id, int count) {
+    if (!document.is_object() || !document.contains("Campaigns") || !document["Campaigns"].is_array()) return document;
+    for (json& entry : document["Campaigns"]) {
+        if (!entry.is_object() || !entry.contains("Campaign") || !entry["Campaign"].is_object()) continue;
+        json& c = entry["Campaign"];
+        if (text(c, "Campaign_id") != id || !c.contains("Prizes") || !c["Prizes"].is_array()) continue;
+        json& prizes = c["Prizes"];
+        while (static_cast<int>(prizes.size()) > std::max(count, 0))
+            prizes.erase(prizes.size() - 1);
+    }
+    return document;
+}
+
+std::pair<std::string, double> madeUpPlayer(int n) {
+    // Names of every length, accents and long ones included, so the list's cuts show.
+    static const char* const first[] = {"Valeria",  "Santiago",  "Ximena",  "Emiliano",    "Renata", "Leonardo",
+                                        "Camila",   "Sebastián", "Regina",  "Maximiliano", "Itzel",  "Joaquín",
+                                        "Fernanda", "Íker",      "Daniela", "Rodrigo"};
+    static const char* const last[] = {"Hernández", "García",  "Martínez", "López", "González de la Garza",
+                                       "Pérez",     "Sánchez", "Ramírez",  "Cruz",  "Flores",
+                                       "Gómez",     "Díaz",    "Vázquez",  "Reyes", "Morales",
+                                       "Jiménez",   "Ruiz",    "Ortiz",    "Núñez"};
+    const auto i = static_cast<std::size_t>(n - 1);
+    std::string name = std::string(first[i % std::size(first)]) + " " + last[(i / 3 + i) % std::size(last)];
+    // Falling scores, from about 250,000 down, with a tie now and then.
+    const double score = std::max(10.0, std::round(250000.0 * std::pow(0.9955, n - n % 9 / 8)));
+    return {name, score};
+}
+
 BackendStore::BackendStore(Fixtures fixtures, std::string secretKey)
     : fixtures_(std::move(fixtures)), secretKey_(std::move(secretKey)) {
     reset();
@@ -167,6 +196,12 @@ BackendStore::Entry& BackendStore::entry(std::string_view campaign, long long us
 std::vector<BackendStore::Row> BackendStore::ranking(std::string_view campaign) const {
     std::vector<Row> rows;
     if (const auto it = seeded_.find(std::string(campaign)); it != seeded_.end()) rows = it->second;
+    // Made-up players were listed before anyone the backend lists: at equal scores they rank
+    // first (their orders are counted down from -1, below every real one).
+    for (int n = static_cast<int>(rows.size()) + 1; n <= fixtures_.players; ++n) {
+        auto [name, score] = madeUpPlayer(n);
+        rows.push_back({std::move(name), score, -static_cast<long long>(fixtures_.players - n) - 1});
+    }
     if (const auto it = entries_.find(std::string(campaign)); it != entries_.end()) {
         for (const auto& [id, e] : it->second) {
             if (!e.listed) continue;

@@ -25,7 +25,17 @@ struct Fixtures {
     nlohmann::json accounts = nlohmann::json::object(); // accounts.json
     nlohmann::json codes = nlohmann::json::array();     // codes.json
     nlohmann::json campaignDocument;                    // campaigns/campaigns.json (may be null)
+    // Every campaign's leaderboard holds at least this many other players: the fixture's,
+    // then made-up ones with falling scores (0: the fixture's alone).
+    int players = 0;
 };
+
+// The campaign document with campaign `id`'s prize list cut to its first `count` prizes.
+nlohmann::json withPrizes(nlohmann::json document, const std::string& id, int count);
+
+// The made-up player at place `n` (from 1) of a filled leaderboard: a name and a score that
+// falls with the place.
+std::pair<std::string, double> madeUpPlayer(int n);
 
 // The campaign document with `count` campaigns: the fixture's own, then copies of them in
 // turn, each with an id and a name of its own (a list long enough to measure the app by).

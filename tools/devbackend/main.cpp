@@ -45,7 +45,9 @@ struct Options {
     Credentials credentials;
     std::string secretKey;
     long stallMs = 120000;
-    int campaigns = 0; // 0: the fixture's campaigns as they are
+    int campaigns = 0;                               // 0: the fixture's campaigns as they are
+    int players = 0;                                 // every leaderboard filled up to this many players
+    std::vector<std::pair<std::string, int>> prizes; // campaign id, prizes kept
 };
 
 std::optional<std::string> readFile(const fs::path& p) {
@@ -128,8 +130,17 @@ class Server {
         f.accounts = readJson(opt_.fixtures / "accounts.json", json::object());
         f.codes = readJson(opt_.fixtures / "codes.json", json::array());
         f.campaignDocument = readJson(opt_.fixtures / "campaigns" / "campaigns.json", nullptr);
-        if (opt_.campaigns > 0) f.campaignDocument = withCampaigns(f.campaignDocument, opt_.campaigns);
+        f.campaignDocument = shaped(std::move(f.campaignDocument));
+        f.players = opt_.players;
         return f;
+    }
+
+    // The campaign document as the options shape it.
+    json shaped(json doc) const {
+        if (opt_.campaigns > 0) doc = withCampaigns(std::move(doc), opt_.campaigns);
+        for (const auto& [id, count] : opt_.prizes)
+            doc = withPrizes(std::move(doc), id, count);
+        return doc;
     }
 
     void routes() {
@@ -360,9 +371,9 @@ class Server {
         plain(q, r, "GET_CAMPAIGN", [this](const httplib::Request&) {
             auto text = readFile(opt_.fixtures / "campaigns" / "campaigns.json");
             if (!text) return Reply{404, "no campaign document"};
-            if (opt_.campaigns > 0) {
-                const json doc = json::parse(*text, nullptr, false);
-                if (!doc.is_discarded()) text = withCampaigns(doc, opt_.campaigns).dump(1);
+            if (opt_.campaigns > 0 || !opt_.prizes.empty()) {
+                json doc = json::parse(*text, nullptr, false);
+                if (!doc.is_discarded()) text = shaped(std::move(doc)).dump(1);
             }
             for (std::size_t at = text->find("{{BASE}}"); at != std::string::npos; at = text->find("{{BASE}}", at)) {
                 text->replace(at, 8, base_);
@@ -449,7 +460,8 @@ class Server {
 void usage() {
     std::cerr << "usage: devbackend --port N [--log FILE.jsonl] [--fixtures DIR] [--settings SETTINGS.json]\n"
                  "                  [--consumer-key K --consumer-secret S --token T --token-secret TS]\n"
-                 "                  [--secret-key K] [--stall-ms MS] [--campaigns N]\n";
+                 "                  [--secret-key K] [--stall-ms MS] [--campaigns N] [--players N]\n"
+                 "                  [--prizes CAMPAIGN_ID=N]...\n";
 }
 
 std::optional<Options> parseArgs(int argc, char** argv) {
@@ -482,6 +494,10 @@ std::optional<Options> parseArgs(int argc, char** argv) {
                 o.stallMs = std::stol(v);
             else if (a == "--campaigns")
                 o.campaigns = std::stoi(v);
+            else if (a == "--players")
+                o.players = std::stoi(v);
+            else if (a == "--prizes" && v.find('=') != std::string::npos)
+                o.prizes.emplace_back(v.substr(0, v.find('=')), std::stoi(v.substr(v.find('=') + 1)));
             else
                 return std::nullopt;
         } catch (...) {

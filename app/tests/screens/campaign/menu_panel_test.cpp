@@ -18,6 +18,9 @@ class MenuPanelTest : public CampaignFixture {
         loadCampaigns({campaign("11", "Active", "orbizoom"), campaign("12", "Ended", "blipdash")});
         storeAllPictures();
         app_->mixpanel().init(); // as the list did before any of these screens
+        // The leaderboard's page load comes at once, so its indicator does not hold the touches.
+        answerProbe();
+        answer("/leaderboard/get", engine::ScriptedReply::ok("null"));
     }
     void sponsored(int place, const std::string& game, int index, bool isImage) {
         SharedState& s = app_->state();
@@ -43,6 +46,7 @@ class MenuPanelTest : public CampaignFixture {
         app_->engine().injectTouch(engine::TouchPhase::ended, x, y);
     }
     void openPanel() {
+        run(200); // a screen's load (the leaderboard's page) ends first
         ASSERT_TRUE(tap("menu_button_normal"));
         run(400);
         ASSERT_EQ(app_->scenes().overlayId(), scene_id::menu);
