@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
             engine::ScriptRunner runner(plk.engine(), plk.scenes(), so);
             engine::registerPlatformCommands(runner.commands(), plk.platformControls());
             engine::registerWidgetCommands(runner, plk.systemUi());
-            const plinkora::AppCommandDeps deps{plk.state(), plk.api(),       plk.files(),
-                                                plk.http(),  &plk.tcpProbe(), plk.settings()};
+            plinkora::AppCommandDeps deps{plk.state(), plk.api(),       plk.files(),
+                                          plk.http(),  &plk.tcpProbe(), plk.settings()};
+            deps.sounds = &plk.sounds();
             plinkora::registerAppCommands(runner.commands(), deps);
             plinkora::addAppDumpSections(runner, deps);
             exitCode = runner.runFile(*opt.script).exitCode();

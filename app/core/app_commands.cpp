@@ -6,6 +6,7 @@
 #include "app/core/file_store.hpp"
 #include "app/core/settings.hpp"
 #include "app/core/shared_state.hpp"
+#include "app/core/sounds.hpp"
 
 #include "engine/files.hpp"
 #include "engine/http.hpp"
@@ -193,7 +194,10 @@ std::optional<json> apiFlag(const ApiClient& api, std::string_view name) {
 std::optional<std::string> stateMismatch(const AppCommandDeps& d, const std::string& name, const std::string& want) {
     std::optional<std::string> actual;
     std::optional<std::string> shown; // what a failure may print
-    if (const std::optional<json> flag = apiFlag(d.api, name)) {
+    std::optional<json> flag = apiFlag(d.api, name);
+    if (!flag && d.sounds && (name == "isMusic" || name == "isEffects"))
+        flag = json(name == "isMusic" ? d.sounds->isMusic : d.sounds->isEffects);
+    if (flag) {
         if (!flag->is_null()) actual = valueText(*flag);
         shown = actual;
     } else {

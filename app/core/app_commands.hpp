@@ -19,6 +19,8 @@ class ApiClient;
 class FileStore;
 
 // What the commands read and switch. Every reference must outlive the registry's use.
+class Sounds;
+
 struct AppCommandDeps {
     const SharedState& state;
     const ApiClient& api;
@@ -29,6 +31,8 @@ struct AppCommandDeps {
     // Real time a `backend` line waits for the backend to confirm (the reply comes from
     // another process, whatever the virtual clock says).
     long controlTimeoutMs = 5000;
+    // The sound switches, which `expect state` also reads (`isMusic`, `isEffects`); may be null.
+    const Sounds* sounds = nullptr;
 };
 
 // Registers:

@@ -6,6 +6,7 @@
 #include "app/screens/campaign/register_campaign_screens.hpp"
 #include "app/screens/entry/register_entry_screens.hpp"
 #include "app/screens/leaderboards/register_leaderboard_screens.hpp"
+#include "app/screens/menus/register_menu_screens.hpp"
 
 namespace plinkora {
 
@@ -14,6 +15,7 @@ void registerScenes(App& app) {
     registerOverlays(app);
     registerEntryScreens(app);
     registerLeaderboardScreens(app);
+    registerMenuScreens(app);
     registerCampaignScreens(app);
 }
 

@@ -664,6 +664,17 @@ def draw_widgets():
     svg("/widget-pickerwheel-standard.svg", 648, 888, body, exact=True, defs=gbdef + fade_top + fade_bot + sep)
 
 
+def draw_prize_placeholder():
+    # The prize list's picture of a prize whose own picture did not come: a gold card with a gift.
+    g, gdef = lin(GOLD, GOLD_DARK)
+    body = '<rect x="6" y="12" width="188" height="184" rx="22" fill="#000000" fill-opacity="0.3"/>'
+    body += '<rect x="6" y="6" width="188" height="184" rx="22" fill="url(#%s)" stroke="#FFFFFF" stroke-width="3"/>' % g
+    for i, (x, y, r) in enumerate(((40, 40, 6), (160, 52, 5), (34, 150, 4), (166, 156, 7), (100, 30, 4))):
+        body += '<circle cx="%d" cy="%d" r="%d" fill="%s" fill-opacity="0.8"/>' % (x, y, r, (CRIMSON, WHITE, SKY)[i % 3])
+    body += g_gift(100, 118, 56, WHITE, CRIMSON)
+    svg("plinkora/scene/7_prizes/prize_placeholder@2x.svg", 200, 200, body, defs=gdef)
+
+
 # ---- campaign list ------------------------------------------------------------------------
 
 def game_art(game, cx, cy, s):
@@ -1025,6 +1036,7 @@ def main():
     plop_sheet("munchora/anim_objects/plop_anim.svg", [COOKIE, COOKIE, COOKIE_DARK, CHOC, "#F4C98A"], True)
     draw_entry_buttons()
     draw_widgets()
+    draw_prize_placeholder()
     draw_list()
     for game in GAMES:
         draw_game(game)

@@ -121,7 +121,11 @@ void MenuOverlay::pickRow(const MenuRow& row) {
     engine::SceneManager& sm = manager();
     sm.closeOverlay();
     app.mixpanel().trackEvent(row.event);
-    if (sm.currentSceneId() != row.scene) sm.changeScene(row.scene);
+    if (sm.currentSceneId() == row.scene) return;
+    // The host goes before the row's screen is built, as every screen leaves (so the two
+    // are never on the stage together and the new one's names are its own).
+    sm.unloadScene(sm.currentSceneId());
+    sm.changeScene(row.scene);
 }
 
 } // namespace plinkora

@@ -69,10 +69,12 @@ TopBar createMenu(App& app, engine::Scene& screen, bool withHome) {
     });
     out.logo = addLogo(app, screen.view(), out.height, brand, folder + "logo@2x.png");
     if (withHome)
-        out.homeButton = addBarButton(app, screen.view(), folder, "home_button", W - kSideButtonX, out.height, [a] {
-            a->mixpanel().trackEvent("Btn Home Campaigns");
-            a->scenes().changeScene(scene_id::homeCampaign, changeWith("fade", 250, 3));
-        });
+        out.homeButton =
+            addBarButton(app, screen.view(), folder, "home_button", W - kSideButtonX, out.height, [a, &screen] {
+                a->mixpanel().trackEvent("Btn Home Campaigns");
+                // The screen goes first, as the screens leave, so the home's names are its own.
+                leaveScene(screen, scene_id::homeCampaign, changeWith("fade", 250, 3));
+            });
     return out;
 }
 
