@@ -6,7 +6,6 @@
 #include "app/screens/campaign/campaign_list_scene.hpp"
 #include "app/screens/campaign/home_campaign_scene.hpp"
 #include "app/screens/campaign/menu_overlay.hpp"
-#include "app/screens/campaign/stand_in_screens.hpp"
 #include "app/ui/scene_change.hpp"
 #include "app/ui/stand_in_scene.hpp"
 
@@ -22,11 +21,6 @@ void registerCampaignScreens(App& app) {
     auto standIn = [&sm](const char* id, engine::SceneManager::Factory f) {
         if (!sm.hasScene(id)) sm.registerScene(id, std::move(f));
     };
-    for (const char* id :
-         {scene_id::leaderboard, scene_id::instructions, scene_id::prizes, scene_id::about, scene_id::sounds})
-        standIn(id, [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::topWithHome); });
-    standIn(scene_id::finalLeaderboard,
-            [a] { return std::make_unique<BarStandInScene>(*a, BarStandInScene::Bar::final); });
     // Until a round is registered its way out is the campaign loader, as give up goes.
     for (const char* id : {scene_id::munchoraRound, scene_id::blipdashRound, scene_id::orbizoomRound})
         standIn(id, [a] {

@@ -103,6 +103,9 @@ TEST_F(HomeCampaignTest, OfferFlagsAndLivesLineByLook) {
 
 TEST_F(HomeCampaignTest, EveryShowReportsThePlayerAndStartsTheCampaignCooldown) {
     make({campaign("21", "Active", "blipdash", {{"SharesTimer", 5}})});
+    // The leaderboard's page comes at once, so its indicator leaves the home button free.
+    answerProbe();
+    answer("/leaderboard/get", ScriptedReply::ok("null"));
     sponsored(1, "blipdash", 2);
     ASSERT_TRUE(enter(scene_id::homeCampaign));
     ASSERT_EQ(requestCount("/score/addtoleaderboard"), 1u);
@@ -125,6 +128,7 @@ TEST_F(HomeCampaignTest, EveryShowReportsThePlayerAndStartsTheCampaignCooldown) 
     EXPECT_FALSE(app_->state().timerShare.has_value());
 
     // Back through the bar's home button: reported again with 0, and nothing starts.
+    run(100);
     ASSERT_TRUE(tapNamed(app_->engine(), "home_button_normal"));
     EXPECT_TRUE(runUntilScene(scene_id::homeCampaign));
     ASSERT_EQ(requestCount("/score/addtoleaderboard"), 2u);

@@ -149,6 +149,8 @@ TEST_F(MenuPanelTest, ARowClosesThePanelSendsItsEventAndOpensItsScreen) {
     builtIn("orbizoom", 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
+        // The row's screen goes first, as the app's screens leave, so the home's names are its own.
+        app_->scenes().unloadScene(app_->scenes().currentSceneId());
         ASSERT_TRUE(enter(scene_id::homeCampaign));
         openPanel();
         ASSERT_TRUE(tap(c.row));
