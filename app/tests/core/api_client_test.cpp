@@ -299,6 +299,40 @@ TEST_F(ApiClientTest, LateReplyOfAnEarlierRequestSettlesOnlyThatRequest) {
     EXPECT_EQ(client_->requestPOST("NO_SUCH_ACTION"), 0u);
 }
 
+TEST_F(ApiClientTest, ALeaderboardFailureIsPublishedBesideIsDoneTAndAPageRequestReplacesRowsOnlyWithRows) {
+    struct Case {
+        const char* what;
+        ScriptedReply reply;
+        bool failed;
+    } cases[] = {
+        {"rows", ScriptedReply::ok(R"([{"pos":5,"score":1,"name":"a"}])"), false},
+        {"an empty page", ScriptedReply::ok("null"), false},
+        {"transport", ScriptedReply::failure(), true},
+        {"error page", ScriptedReply::ok("<html></html>", 500), true},
+        {"odd reply", ScriptedReply::ok(R"({"x":1})"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool page : {false, true}) {
+            state_.users = {{1, LeaderboardRow{1, 9, "kept"}}};
+            client_->isDoneT = false;
+            client_->isDoneTFailed = true; // a leftover: cleared as the request goes out
+            const std::uint64_t serial =
+                page ? client_->requestLeaderboardPage() : client_->requestPOST(api::GET_LEADERBOARD);
+            EXPECT_FALSE(client_->isDoneTFailed);
+            answer(transport_->requests().size() - 1, c.reply);
+            EXPECT_EQ(client_->isDoneT, true); // what the campaign loader waits for, in every case
+            EXPECT_EQ(client_->isDoneTFailed, c.failed);
+            EXPECT_EQ(client_->failed(api::GET_LEADERBOARD, serial), c.failed);
+            EXPECT_EQ(client_->settled(api::GET_LEADERBOARD, serial), !c.failed);
+            // A page's rows replace the rows held; nothing else empties them.
+            const bool rows = std::string(c.what) == "rows";
+            EXPECT_EQ(state_.users.count(1), page && rows ? 0u : 1u);
+            EXPECT_EQ(state_.users.count(5), rows ? 1u : 0u);
+        }
+    }
+}
+
 TEST_F(ApiClientTest, JsonMentioningHtmlIsNotAnErrorPage) {
     roundTrip(api::GET_LEADERBOARD,
               ScriptedReply::ok(R"([{"pos":1,"score":10,"name":"<html> fan"},{"pos":2,"score":5,"name":"b"}])"));

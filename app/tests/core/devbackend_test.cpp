@@ -315,6 +315,48 @@ TEST_F(DevbackendTest, ServesTheCampaignDocumentWithItsOwnAddressAndSafePictureN
 
 // A long list for measuring the campaign list: the fixture's campaigns, then copies of them
 // with ids and names of their own, their statuses known to the score check.
+// A backend with its fixtures shaped by options: leaderboards filled to 1,100 players, and
+// campaign 101 cut to one prize.
+class DevbackendShapedTest : public DevbackendTest {
+  protected:
+    static void SetUpTestSuite() {
+        backend_ = std::make_unique<testing::DevbackendProcess>(
+            testing::DevbackendArgs{.settings = kSettings, .players = 1100, .prizes = {"101=1"}});
+        ASSERT_TRUE(backend_->started()) << backend_->error();
+        base_ = backend_->base();
+    }
+    json page(const std::string& campaign, int offset) {
+        const ParamList params = {{"campaign_id", campaign}, {"limit", "100"}, {"offset", std::to_string(offset)}};
+        const engine::HttpResponse r = send(signedFor("/leaderboard/get", params));
+        return r.response == "null" ? json() : json::parse(r.response, nullptr, false);
+    }
+};
+
+TEST_F(DevbackendShapedTest, LeaderboardsOfAnySizeAndACampaignWithOnePrize) {
+    // Every campaign's leaderboard, a built-in game's too, holds 1,100 players in order.
+    for (const std::string campaign : {"101", "0"}) {
+        SCOPED_TRACE(campaign);
+        double last = 1e18;
+        for (int offset = 0; offset <= 1000; offset += 100) {
+            const json rows = page(campaign, offset);
+            ASSERT_TRUE(rows.is_array());
+            ASSERT_EQ(rows.size(), 100u);
+            EXPECT_EQ(rows[0]["pos"], offset + 1);
+            for (const json& row : rows) {
+                EXPECT_LE(row["score"].get<double>(), last);
+                last = row["score"].get<double>();
+                EXPECT_FALSE(row["name"].get<std::string>().empty());
+            }
+        }
+        EXPECT_TRUE(page(campaign, 1100).is_null());
+    }
+    const engine::HttpResponse doc = send(plain("GET", "/backend/json?email=ana.lopez@example.com"));
+    const auto store = parseCampaignDocument(doc.response);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->campaign[0].total_prizes, 1);
+    EXPECT_EQ(store->campaign[1].total_prizes, 3); // the others as they are
+}
+
 TEST(DevbackendCampaigns, ServesAsManyCampaignsAsAsked) {
     const testing::DevbackendProcess backend(testing::DevbackendArgs{.campaigns = 50});
     ASSERT_GT(backend.port(), 0) << backend.error();

@@ -25,10 +25,12 @@ namespace plinkora::testing {
 
 struct DevbackendArgs {
     std::string settings = PLK_SOURCE_DIR "/assets/settings.json";
-    std::string fixtures{};         // empty: the backend's own fixtures
-    std::string log{};              // empty: no log file
-    std::optional<long> stallMs{};  // how long a "stall" reply holds; unset: the backend's default
-    std::optional<int> campaigns{}; // campaigns served; unset: the fixture's own
+    std::string fixtures{};            // empty: the backend's own fixtures
+    std::string log{};                 // empty: no log file
+    std::optional<long> stallMs{};     // how long a "stall" reply holds; unset: the backend's default
+    std::optional<int> campaigns{};    // campaigns served; unset: the fixture's own
+    std::optional<int> players{};      // leaderboards filled to this many players
+    std::vector<std::string> prizes{}; // "CAMPAIGN_ID=N": that campaign's prizes cut to N
 };
 
 class DevbackendProcess {
@@ -53,6 +55,9 @@ class DevbackendProcess {
         if (!a.log.empty()) argv.insert(argv.end(), {"--log", a.log});
         if (a.stallMs) argv.insert(argv.end(), {"--stall-ms", std::to_string(*a.stallMs)});
         if (a.campaigns) argv.insert(argv.end(), {"--campaigns", std::to_string(*a.campaigns)});
+        if (a.players) argv.insert(argv.end(), {"--players", std::to_string(*a.players)});
+        for (const std::string& p : a.prizes)
+            argv.insert(argv.end(), {"--prizes", p});
         std::vector<char*> raw;
         for (std::string& s : argv)
             raw.push_back(s.data());
