@@ -98,7 +98,7 @@ void LeaderboardScene::buildHeader() {
     if (auto t = addCaption(e, view(), kTitle, CaptionStyle{bold, 24}, W / 2, H * kTitleY)) t->setName("title");
 
     const float top = H * kPanelTop, bottom = H * kPanelBottom, h = bottom - top;
-    auto panel = engine::addRoundedRect(&view(), W / 2, (top + bottom) / 2, kPanelW, h, 14);
+    auto panel = engine::addRect(&view(), W / 2, (top + bottom) / 2, kPanelW, h);
     panel->setFill(1, 1, 1);
     panel->setName("score_panel");
     const engine::Paint ink = brand

@@ -14,7 +14,7 @@ namespace {
 // Layout: the panel's centre as fractions of the content area; the switches within the
 // panel's picture (280 x 216, its captions on the left).
 constexpr float kPanelY = 0.45f, kPanelW = 280, kPanelH = 216;
-constexpr float kSwitchX = 236, kMusicY = 60, kVibrationY = 158;
+constexpr float kSwitchX = 228, kMusicY = 60, kVibrationY = 158;
 constexpr float kSwitchW = 76, kSwitchH = 38;
 
 } // namespace
