@@ -594,12 +594,11 @@ void Engine::render() {
     followOutputScale(*impl_, kViewWidth, viewHeight());
     auto vp = detail::letterbox(impl_->backend->outputW(), impl_->backend->outputH(), kViewWidth, viewHeight());
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
     detail::DrawContext ctx;
     ctx.renderer = r;
     ctx.textures = &impl_->textures;
     ctx.pixelsPerUnit = vp.scale;
+    ctx.output = SDL_Rect{0, 0, impl_->backend->outputW(), impl_->backend->outputH()};
     ctx.setClip(SDL_Rect{static_cast<int>(std::lround(vp.offX)), static_cast<int>(std::lround(vp.offY)),
                          static_cast<int>(std::lround(kViewWidth * vp.scale)),
                          static_cast<int>(std::lround(viewHeight() * vp.scale))});
@@ -607,6 +606,7 @@ void Engine::render() {
         Affine toPixels{vp.scale, 0, 0, vp.scale, vp.offX, vp.offY};
         stage_->draw(ctx, toPixels * stage_->localTransform(), stage_->alpha());
     }
+    ctx.beginDraw(); // nothing was drawn: the output is still cleared
     SDL_RenderSetClipRect(r, nullptr);
     // The software renderer queues its work; headless, the frame is complete on return.
     if (config_.headless) SDL_RenderFlush(r);

@@ -24,6 +24,10 @@ struct Texture {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     float variantFactor = 1; // pixels per content unit the file was made for
+    // Every pixel opaque (judged on the pixels uploaded, after any mask): such a picture
+    // may be copied without blending while nothing makes it see-through.
+    bool opaque = false;
+    mutable SDL_BlendMode mode = SDL_BLENDMODE_BLEND; // as last set on `tex`
     Texture() = default;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -41,15 +45,23 @@ class TextureRegistry {
     std::vector<std::weak_ptr<Texture>> all_;
 };
 
+// True when every pixel of the surface is opaque (no alpha channel, or alpha 255 throughout).
+bool surfaceIsOpaque(SDL_Surface* s);
+
 struct DrawContext {
     SDL_Renderer* renderer = nullptr;
     TextureRegistry* textures = nullptr;
     float pixelsPerUnit = 1; // content unit -> output pixel
     SDL_Rect clip{};         // current clip in output pixels
+    SDL_Rect output{};       // the whole output in pixels
+    bool cleared = false;    // the output was cleared, or the first picture drawn covers it all
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
 
     void setClip(const SDL_Rect& r);
+    // The clear is put off until the first thing is drawn: a first opaque picture that
+    // covers the whole output makes it needless. Every drawing call comes through here.
+    void beginDraw();
     // Filled polygon fan from local points, with paint interpolated over localTop..localBottom.
     void fillPolygon(const Affine& world, const std::vector<SDL_FPoint>& pts, const Paint& paint, float alpha,
                      float localTop, float localBottom);

@@ -32,6 +32,20 @@ SDL_FPoint xf(const Affine& m, float x, float y) {
 
 bool upright(const Affine& m) { return m.b == 0 && m.c == 0; }
 
+// Whether `r` covers every pixel of `area`, also after the whole-pixel truncation a
+// renderer may apply to a fractional rectangle.
+bool covers(const SDL_FRect& r, const SDL_Rect& area) {
+    const auto x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+    const auto w = static_cast<int>(r.w), h = static_cast<int>(r.h);
+    return r.x <= static_cast<float>(area.x) && r.y <= static_cast<float>(area.y) &&
+           r.x + r.w >= static_cast<float>(area.x + area.w) && r.y + r.h >= static_cast<float>(area.y + area.h) &&
+           x <= area.x && y <= area.y && x + w >= area.x + area.w && y + h >= area.y + area.h;
+}
+
+bool covers(const SDL_Rect& r, const SDL_Rect& area) {
+    return r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h;
+}
+
 } // namespace
 
 SDL_Color toSdl(const Color& c, float alpha) {
@@ -60,9 +74,37 @@ void DrawContext::setClip(const SDL_Rect& r) {
     SDL_RenderSetClipRect(renderer, &clip);
 }
 
+void DrawContext::beginDraw() {
+    if (cleared) return;
+    cleared = true;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer); // the whole target, whatever the clip
+}
+
+bool surfaceIsOpaque(SDL_Surface* s) {
+    if (!s || !s->format || SDL_HasColorKey(s) || SDL_ISPIXELFORMAT_INDEXED(s->format->format)) return false;
+    const Uint32 amask = s->format->Amask;
+    if (amask == 0) return true;
+    if (s->format->BytesPerPixel != 4) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; opaque && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & amask) != amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 void DrawContext::fillPolygon(const Affine& world, const std::vector<SDL_FPoint>& pts, const Paint& paint, float alpha,
                               float localTop, float localBottom) {
     if (pts.size() < 3) return;
+    beginDraw();
     float span = localBottom - localTop;
     verts.clear();
     indices.clear();
@@ -82,6 +124,7 @@ void DrawContext::fillPolygon(const Affine& world, const std::vector<SDL_FPoint>
 void DrawContext::fillRing(const Affine& world, const std::vector<SDL_FPoint>& outer,
                            const std::vector<SDL_FPoint>& inner, const Color& c, float alpha) {
     if (outer.size() != inner.size() || outer.size() < 3) return;
+    beginDraw();
     SDL_Color col = toSdl(c, alpha);
     verts.clear();
     indices.clear();
@@ -101,12 +144,22 @@ void DrawContext::fillRing(const Affine& world, const std::vector<SDL_FPoint>& o
 void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_Rect& src, const Rect& dst,
                               const Paint& tint, float alpha) {
     if (!t.tex || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    // An opaque picture shown fully opaque needs no blending: a plain copy is far cheaper
+    // (the software renderer blends a scaled picture through two temporary surfaces).
+    const bool unblended = t.opaque && alpha >= 1 && tint.top.a >= 1 && (!tint.gradient || tint.bottom.a >= 1);
+    const SDL_BlendMode mode = unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (t.mode != mode) {
+        SDL_SetTextureBlendMode(t.tex, mode);
+        t.mode = mode;
+    }
     if (!tint.gradient && upright(world)) {
         SDL_Color c = toSdl(tint.top, alpha);
         SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t.tex, c.a);
         SDL_FPoint p0 = xf(world, dst.x, dst.y), p1 = xf(world, dst.right(), dst.bottom());
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        if (!cleared && unblended && covers(r, output) && covers(clip, output)) cleared = true; // nothing shows through
+        beginDraw();
         int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip)
             SDL_RenderCopyExF(renderer, t.tex, &src, &r, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -114,6 +167,7 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
             SDL_RenderCopyF(renderer, t.tex, &src, &r);
         return;
     }
+    beginDraw();
     SDL_SetTextureColorMod(t.tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(t.tex, 255);
     float u0 = static_cast<float>(src.x) / static_cast<float>(t.w),
@@ -139,6 +193,7 @@ std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, 
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear); // pictures are mostly shown at another size
     auto t = std::make_shared<Texture>();
     t->tex = tex;
+    t->opaque = surfaceIsOpaque(s);
     t->w = s->w;
     t->h = s->h;
     t->variantFactor = variantFactor;
@@ -206,6 +261,7 @@ void RectShape::draw(DrawContext& ctx, const Affine& world, float alpha) {
     if (fill_.top.a > 0 || (fill_.gradient && fill_.bottom.a > 0)) {
         if (!fill_.gradient && world.b == 0 && world.c == 0) {
             SDL_Color c = detail::toSdl(fill_.top, alpha);
+            ctx.beginDraw();
             // An opaque fill gives the same pixels unblended, and the software renderer fills
             // unblended several times faster (a screen-sized background is a frame's largest draw).
             SDL_SetRenderDrawBlendMode(ctx.renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -265,6 +265,93 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
     EXPECT_TRUE(near(s.at(85, 100), {0, 0, 0, 255})); // outside the mask
 }
 
+// The round profile picture (an opaque photo cut by a disk mask), a half-transparent copy of
+// an opaque picture, a picture with see-through pixels and one tinted with alpha all blend
+// over the opaque background as before; the background and the plain photo are copied.
+TEST_F(RenderFixture, OpaquePicturesAreCopiedAndTheOthersBlendAsBefore) {
+    writeSolid(root / "res/bg.png", 0xff2040a0);
+    writeSolid(root / "res/photo.png", 0xffe0a020, 20, 20);
+    writeSolid(root / "res/glass.png", 0x80ffffff);
+    writePng(root / "res/profile_mask@4x.png", 80, 80, [](int x, int y) {
+        const int dx = 2 * x - 79, dy = 2 * y - 79;
+        return dx * dx + dy * dy <= 80 * 80 ? 0xffffffffu : 0xff000000u;
+    });
+    engine::Engine e(config());
+    auto bg = e.addImage(&e.stage(), "bg.png", 320, 480);
+    bg->setPosition(160, 240);
+    auto round = e.addImage(&e.stage(), "photo.png", 40, 40);
+    round->setPosition(80, 80); // 60..100
+    ASSERT_TRUE(e.setImageMask(*round, "profile_mask@4x.png", 0.5f, 0.5f));
+    auto half = e.addImage(&e.stage(), "photo.png", 40, 40);
+    half->setPosition(160, 80);
+    half->setAlpha(0.5f);
+    auto glass = e.addImage(&e.stage(), "glass.png", 40, 40);
+    glass->setPosition(240, 80);
+    auto tinted = e.addImage(&e.stage(), "photo.png", 40, 40);
+    tinted->setPosition(80, 160);
+    tinted->setFill(1, 1, 1, 0.5f);
+    auto plain = e.addImage(&e.stage(), "photo.png", 40, 40);
+    plain->setPosition(160, 160);
+
+    EXPECT_TRUE(bg->texture()->opaque);
+    EXPECT_TRUE(plain->texture()->opaque);
+    EXPECT_FALSE(round->texture()->opaque); // judged after the mask is composed in
+    EXPECT_FALSE(glass->texture()->opaque);
+
+    ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
+    Shot s(root / "s.png");
+    const Rgba back{0x20, 0x40, 0xa0, 255}, photo{0xe0, 0xa0, 0x20, 255};
+    const Rgba mixed{(0x20 + 0xe0) / 2, (0x40 + 0xa0) / 2, (0xa0 + 0x20) / 2, 255};
+    struct Probe {
+        int x, y;
+        Rgba want;
+        const char* what;
+    };
+    for (const Probe& p : std::vector<Probe>{
+             {10, 10, back, "background"},
+             {80, 80, photo, "round picture inside the disk"},
+             {63, 63, back, "round picture's corner, cut away by the mask"},
+             {160, 80, mixed, "half-transparent picture"},
+             {240, 80, {(0x20 + 0xff) / 2, (0x40 + 0xff) / 2, (0xa0 + 0xff) / 2, 255}, "see-through pixels"},
+             {80, 160, mixed, "tinted with alpha"},
+             {160, 160, photo, "opaque picture"},
+         }) {
+        EXPECT_TRUE(near(s.at(p.x, p.y), p.want, 8)) << p.what;
+    }
+}
+
+// The clear is left out only under an opaque picture shown opaque over the whole window:
+// anything less shows black around or through it, never the frame before.
+TEST_F(RenderFixture, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow) {
+    writeSolid(root / "res/bg.png", 0xff2040a0);
+    struct Case {
+        const char* what;
+        float w, h, alpha;
+        Rgba atEdge; // pixel (318, 240)
+        Rgba atCentre;
+    };
+    const Rgba back{0x20, 0x40, 0xa0, 255}, black{0, 0, 0, 255}, halfBack{0x10, 0x20, 0x50, 255};
+    for (const Case& c : std::vector<Case>{
+             {"covers the window", 320, 480, 1, back, back},
+             {"narrower than the window", 300, 480, 1, black, back},
+             {"covers it at half opacity", 320, 480, 0.5f, halfBack, halfBack},
+         }) {
+        SCOPED_TRACE(c.what);
+        engine::Engine e(config());
+        auto white = engine::addRect(&e.stage(), 160, 240, 320, 480);
+        white->setFill(1, 1, 1);
+        e.render(); // the frame before leaves white everywhere
+        white->removeSelf();
+        auto bg = e.addImage(&e.stage(), "bg.png", c.w, c.h);
+        bg->setPosition(160, 240);
+        bg->setAlpha(c.alpha);
+        ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
+        Shot s(root / "s.png");
+        EXPECT_TRUE(near(s.at(318, 240), c.atEdge, 8));
+        EXPECT_TRUE(near(s.at(160, 240), c.atCentre, 8));
+    }
+}
+
 TEST_F(RenderFixture, SpritesPlaySequencesAndEndOnce) {
     engine::Scope owner;
     // A 2 x 2 grid of 10 x 10 frames: red, green, blue, white.

@@ -4,6 +4,8 @@
 #include "engine/engine.hpp"
 #include "engine/scope.hpp"
 
+#include "../../src/core/internal.hpp"
+
 #include "engine_test/temp_folder.hpp"
 #include <SDL.h>
 #include <SDL_image.h>
@@ -186,6 +188,45 @@ TEST(WindowBackend, ResizedWindowDrawsTextsFromGlyphsOfTheNewScale) {
     SDL_SetWindowSize(w, 320, 480); // and back
     e.frame();
     EXPECT_EQ(shown->rasterCount(), 3);
+}
+
+// An opaque picture over the whole content area leaves the letter-box bars to the clear.
+TEST(WindowBackend, LetterBoxBarsAreClearedBesideAFullScreenPicture) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const engine::testing::TempFolder dir("engine-window-bars");
+    SDL_Surface* bgPixels = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(bgPixels, nullptr, SDL_MapRGB(bgPixels->format, 0x20, 0x40, 0xa0));
+    ASSERT_EQ(IMG_SavePNG(bgPixels, (dir / "bg.png").c_str()), 0);
+    SDL_FreeSurface(bgPixels);
+
+    engine::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.screenW = 320;
+    cfg.screenH = 480;
+    cfg.resourceDir = dir.path();
+    engine::Engine e(cfg);
+    ASSERT_TRUE(e.ok());
+    SDL_Window* w = engineWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 640, 480); // bars of 160 pixels left and right
+    e.frame();
+    auto bg = e.addImage(&e.stage(), "bg.png", e.viewWidth(), e.viewHeight());
+    ASSERT_NE(bg, nullptr);
+    bg->setPosition(e.viewWidth() / 2, e.viewHeight() / 2);
+    EXPECT_TRUE(bg->texture()->opaque);
+
+    SDL_Renderer* r = SDL_GetRenderer(w);
+    ASSERT_NE(r, nullptr);
+    SDL_SetRenderDrawColor(r, 255, 0, 0, 255); // what an earlier frame might have left
+    SDL_RenderClear(r);
+    ASSERT_TRUE(e.saveScreenshot(dir / "bars.png"));
+    SDL_Surface* got = loadArgb(dir / "bars.png");
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->w, 640);
+    EXPECT_EQ(pixel(got, 10, 240) & 0xffffff, 0x000000u);
+    EXPECT_EQ(pixel(got, 630, 240) & 0xffffff, 0x000000u);
+    EXPECT_EQ(pixel(got, 320, 240) & 0xffffff, 0x2040a0u);
+    SDL_FreeSurface(got);
 }
 
 } // namespace
