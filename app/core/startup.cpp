@@ -60,10 +60,12 @@ void handleNotification(App& app, const engine::PushEvent& event) {
         });
 }
 
-void reclaimMemory(App& app) {
-    app.engine().dropUnusedTextures();
-    app.audio().dropUnused();
+bool reclaimMemory(engine::Engine& engine, engine::Audio& audio) {
+    const std::size_t dropped = engine.dropUnusedTextures() + audio.dropUnused();
+    // Trimming walks the whole heap: only worth it when something was freed.
+    if (dropped == 0) return false;
     ::malloc_trim(0);
+    return true;
 }
 
 void runStartup(App& app, const char* firstScene) {
@@ -89,7 +91,7 @@ void runStartup(App& app, const char* firstScene) {
 
     // 9. For the whole run.
     app.engine().timers().schedule(
-        kMemoryTimerMs, [&app] { reclaimMemory(app); }, app.scope(), 0);
+        kMemoryTimerMs, [&app] { reclaimMemory(app.engine(), app.audio()); }, app.scope(), 0);
 
     // 10.
     app.scenes().changeScene(firstScene);

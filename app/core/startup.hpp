@@ -12,6 +12,11 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Audio;
+class Engine;
+} // namespace engine
+
 namespace plinkora {
 
 class App;
@@ -34,8 +39,8 @@ void runStartup(App& app, const char* firstScene = scene_id::loading);
 // The notification handler: a "remoteRegistration" sends the device registration; every
 // other event (a notification that arrived or opened the app) does nothing.
 void handleNotification(App& app, const engine::PushEvent& event);
-// What the memory timer does: drops cached pictures, glyphs and sounds that nothing uses
-// and hands freed heap back to the system.
-void reclaimMemory(App& app);
+// What the memory timer does: drops cached pictures and sounds that nothing uses and, when
+// it dropped any, hands freed heap back to the system. True when it did.
+bool reclaimMemory(engine::Engine& engine, engine::Audio& audio);
 
 } // namespace plinkora

@@ -150,7 +150,7 @@ TEST_F(StartupTest, DefaultsAndTheOpenEventComeBeforeTheFirstScreen) {
     EXPECT_EQ(app.engine().viewHeight(), 568.f);
 }
 
-TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
+TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUsesAndKeepsFonts) {
     App& app = start();
     const std::filesystem::path fixture = PLK_SOURCE_DIR "/tools/devbackend/fixtures/campaigns/images/app_cover.png";
     std::filesystem::copy_file(fixture, root_ / "docs" / "unused_pic");
@@ -164,11 +164,24 @@ TEST_F(StartupTest, MemoryTimerDropsCachedPicturesNothingUses) {
     unused->removeSelf();
     unused.reset();
 
+    auto caption = app.engine().addText(&app.engine().stage(), {"Hola", "ProximaNova-Regular", 16});
+    ASSERT_GT(caption->width(), 0);
+    const std::size_t fonts = app.engine().openFontCount();
+    ASSERT_GT(fonts, 0u);
+
     // The timer started with the start-up, at 0 ms.
     app.engine().advance(kMemoryTimerMs - 50 - app.engine().clock().now());
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 2); // not due yet
     app.engine().advance(100);
     EXPECT_EQ(app.engine().cachedTextureCount(), before + 1); // the one still shown stays
+    EXPECT_EQ(app.engine().openFontCount(), fonts);           // fonts stay open
+
+    // With nothing left to drop, the heap is not trimmed.
+    EXPECT_FALSE(reclaimMemory(app.engine(), app.audio()));
+    kept->removeSelf();
+    kept.reset();
+    EXPECT_TRUE(reclaimMemory(app.engine(), app.audio()));
+    EXPECT_EQ(app.engine().cachedTextureCount(), before);
 }
 
 // What a run killed mid-write or mid-download left behind is gone before this run writes.

@@ -89,8 +89,8 @@ class Audio {
     // Registers pump() in the engine's timer phase; the hook is inert once this is gone.
     ListenerId hookInto(Engine& engine, Scope& owner);
 
-    // Frees cached clips that nothing plays or holds.
-    void dropUnused();
+    // Frees cached clips that nothing plays or holds; returns how many went.
+    std::size_t dropUnused();
     std::size_t cachedCount() const;
 
     struct Impl;

@@ -115,9 +115,11 @@ class Engine {
     bool hasPicture(const std::string& name, ImageBase base = ImageBase::resource);
     // The file a picture name resolves to, after the variant choice.
     std::optional<std::filesystem::path> resolvePicture(const std::string& name, ImageBase base) const;
-    // Frees cached pictures and glyph caches no object uses any more.
-    void dropUnusedTextures();
+    // Frees cached pictures no object uses any more; returns how many went. Open fonts are
+    // kept (few and small): reopening one costs the next text change far more.
+    std::size_t dropUnusedTextures();
     std::size_t cachedTextureCount() const;
+    std::size_t openFontCount() const;
 
     // ---- Per-frame work ----
     // Called once per frame after transitions; a listener added during a frame first runs

@@ -446,17 +446,20 @@ ListenerId Audio::hookInto(Engine& engine, Scope& owner) {
         owner);
 }
 
-void Audio::dropUnused() {
+std::size_t Audio::dropUnused() {
+    std::size_t dropped = 0;
     for (auto* cache : {&impl_->sounds, &impl_->streams}) {
         for (auto it = cache->begin(); it != cache->end();) {
             if (it->second.use_count() == 1) {
                 Impl::freeClip(*it->second);
                 it = cache->erase(it);
+                ++dropped;
             } else {
                 ++it;
             }
         }
     }
+    return dropped;
 }
 
 std::size_t Audio::cachedCount() const { return impl_->sounds.size() + impl_->streams.size(); }

@@ -281,12 +281,13 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
     return true;
 }
 
-void Engine::dropUnusedTextures() {
-    std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
-    if (impl_->text) impl_->text->dropFonts();
+std::size_t Engine::dropUnusedTextures() {
+    return std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 
 std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); }
+
+std::size_t Engine::openFontCount() const { return impl_->text ? impl_->text->openFontCount() : 0; }
 
 // ---- Registrations ----
 

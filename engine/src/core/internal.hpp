@@ -112,6 +112,7 @@ class TextSystem {
     std::shared_ptr<TextRaster> raster(const std::string& text, const std::string& font, float size, float wrapWidth,
                                        TextAlign align);
     void dropFonts();
+    std::size_t openFontCount() const { return fonts_.size(); }
     // Output pixels per content unit the glyphs are made for.
     float pixelScale() const { return pixelScale_; }
     // A new output scale (the window was resized): the fonts and every text's glyphs and

@@ -197,8 +197,9 @@ TEST_F(RenderFixture, PicturesVariantsTintAndSniffing) {
     tinted.reset();
     doc->removeSelf();
     doc.reset();
-    e.dropUnusedTextures();
+    EXPECT_EQ(e.dropUnusedTextures(), 1u); // fondo_k_12
     EXPECT_EQ(e.cachedTextureCount(), 1u); // a is still shown
+    EXPECT_EQ(e.dropUnusedTextures(), 0u);
 }
 
 TEST_F(RenderFixture, TheEngineChoosesTheBestVariantPresent) {

@@ -262,12 +262,13 @@ TEST_F(AudioTest, ClipsAreCachedUntilNothingHoldsThem) {
     audio.play(playing, {.channel = 1, .loops = -1});
     playing.reset();
     EXPECT_EQ(audio.cachedCount(), 3u);
-    audio.dropUnused();
+    EXPECT_EQ(audio.dropUnused(), 1u);
     EXPECT_EQ(audio.cachedCount(), 2u); // long.wav went; the held and the playing stay
+    EXPECT_EQ(audio.dropUnused(), 0u);
     audio.stop();
     audio.pump();
     held.reset();
-    audio.dropUnused();
+    EXPECT_EQ(audio.dropUnused(), 2u);
     EXPECT_EQ(audio.cachedCount(), 0u);
 }
 
