@@ -75,7 +75,10 @@ bool isSilentDriver(const char* name) {
 }
 
 // The mixer device, opened by the first Audio and closed by the last. At most one Audio
-// plays through it (the player); the others only decode, to measure their clips.
+// plays through it (the player); the others only decode, to measure their clips. A silent
+// device (the "dummy" or "disk" driver) is never closed: closing waits on its driver's
+// thread for a tenth of a second, so every headless run would wait at its exit, and it
+// holds nothing a later Audio or the end of the process needs released.
 struct Device {
     int users = 0;
     bool opened = false;
@@ -95,9 +98,33 @@ bool openMixer() {
     return true;
 }
 
+void silenceMixer() {
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
+
+void closeDevice(Device& d) {
+    if (d.opened) {
+        silenceMixer();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (d.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d = Device{};
+}
+
 void acquireDevice(bool wantHeard) {
     Device& d = device();
     if (d.users++ > 0) return;
+    if (d.opened) {
+        // The silent device kept from an earlier user; one that wants sound tries for a
+        // real device again, unless the environment names the silent driver anyway.
+        if (!wantHeard || isSilentDriver(SDL_getenv("SDL_AUDIODRIVER"))) return;
+        closeDevice(d);
+        d.users = 1;
+    }
     if (SDL_WasInit(SDL_INIT_AUDIO)) {
         d.opened = openMixer();
         d.heard = d.opened && !isSilentDriver(SDL_GetCurrentAudioDriver());
@@ -126,16 +153,12 @@ void acquireDevice(bool wantHeard) {
 void releaseDevice() {
     Device& d = device();
     if (d.users == 0 || --d.users > 0) return;
-    if (d.opened) {
-        Mix_ChannelFinished(nullptr);
-        Mix_HookMusicFinished(nullptr);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        Mix_CloseAudio();
-        Mix_Quit();
+    if (d.opened && !d.heard) {
+        silenceMixer();
+        d.player = nullptr;
+        return;
     }
-    if (d.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    d = Device{};
+    closeDevice(d);
 }
 
 std::atomic<std::uint64_t> nextAudioId{1};

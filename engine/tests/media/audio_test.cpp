@@ -8,6 +8,7 @@
 
 #include "engine_test/log_capture.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -294,6 +295,20 @@ TEST_F(AudioTest, TheSilentDriverTimesCompletionsOnTheClock) {
     audio.play(clip, {}, recordEnd(), owner);
     at(audio, audio.durationMs(clip));
     EXPECT_EQ(ends.size(), 1u);
+}
+
+// Closing the silent driver waits on its thread: its device is kept past the last Audio,
+// and the next one measures its clips on it as exactly as the first did.
+TEST_F(AudioTest, TheSilentDeviceOutlivesItsLastUser) {
+    std::int64_t first = 0;
+    {
+        Audio audio(clock, options());
+        first = audio.durationMs(audio.loadSound("sounds/long.wav"));
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    Audio again(clock, options());
+    EXPECT_EQ(first, 1200);
+    EXPECT_EQ(again.durationMs(again.loadSound("sounds/long.wav")), first);
 }
 
 // The mixer reports ends on its audio thread; they must reach pump() once each, and the
