@@ -4,6 +4,8 @@
 
 #include "engine/scope.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -48,6 +50,9 @@ struct HttpRequest {
     std::string body; // sent with POST, PUT and PATCH, and with other methods when not empty
     HttpLimits limits;
     bool keepBody = true; // false: read the reply but do not keep it (connectivity probe)
+    // The reply's body also comes decoded as JSON (`HttpResponse::json`), off the frame
+    // thread where the transport can.
+    bool decodeJson = false;
     // Set for a download: the reply is written to this path (temporary file, renamed into
     // place only on a 2xx reply).
     std::optional<std::filesystem::path> downloadTo;
@@ -61,6 +66,9 @@ struct HttpResponse {
     Headers headers;                           // reply headers of the final reply
     std::string errorText;                     // what went wrong, for logs
     std::optional<std::filesystem::path> file; // for a download that was stored
+    // With decodeJson, for every reply that came (not a transport failure): the body
+    // decoded, or a discarded value when it is not JSON. Shared, so copies of a large reply do not copy the tree.
+    std::shared_ptr<const nlohmann::json> json;
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
@@ -68,7 +76,11 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 // A transport failure with the given reason.
 HttpResponse transportFailure(std::string errorText);
 
-// What actually moves bytes. Completions are only ever delivered from poll().
+// The body decoded as JSON; a discarded value when it is not JSON.
+std::shared_ptr<const nlohmann::json> decodeJsonReply(std::string_view body);
+
+// What actually moves bytes. Completions are only ever delivered from poll(), in the order
+// the transfers ended (work finished off the frame thread holds back the ones after it).
 class Transport {
   public:
     virtual ~Transport() = default;
@@ -82,7 +94,9 @@ class Transport {
 // libcurl's multi interface: exact headers (no default Accept, Expect or Content-Type),
 // HTTP/1.1, TLS peers verified, http and https only (redirects too), time-outs,
 // redirect limit and reply cap from the request's limits. A caller's Accept-Encoding
-// both asks for and decodes compressed replies.
+// both asks for and decodes compressed replies. A transfer started from a completion
+// begins within the same poll. Decoding a reply and storing a download (sync, rename)
+// run on a worker thread; the completion follows once that is done.
 std::unique_ptr<Transport> makeCurlTransport();
 
 // The engine's HTTP client: owns a transport, honours offline mode, and binds each
@@ -91,6 +105,7 @@ class Http {
   public:
     explicit Http(std::unique_ptr<Transport> transport);
     // Sends; `done` runs on the frame thread from a later poll() unless `owner` has ended.
+    // With decodeJson the response always carries `json`, whatever the transport.
     void request(HttpRequest req, const Scope& owner, HttpCallback done);
     // Downloads url into folder under name (which must pass isSafeName); a bad name or a
     // read-only folder completes as a transport failure without touching the disk.

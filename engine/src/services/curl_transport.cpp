@@ -2,6 +2,7 @@
 #include "engine/http.hpp"
 
 #include "temp_file.hpp"
+#include "worker.hpp"
 
 #include <curl/curl.h>
 
@@ -106,6 +107,38 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     return len;
 }
 
+// A reply this small decodes in well under a millisecond; handing it to the worker would
+// hold its completion back a frame.
+constexpr std::size_t kDecodeOnWorkerBytes = 32 * 1024;
+
+// The end of a transfer as the frame thread delivers it. `job`, when set, is work on the
+// worker that fills in `response`; the completion (and every one after it) waits for it.
+struct Completion {
+    HttpCallback done;
+    std::shared_ptr<HttpResponse> response;
+    std::shared_ptr<const detail::Worker::Job> job;
+};
+
+// Stores a finished download: sync, then rename over the target for a 2xx reply; the
+// temporary file goes otherwise. Runs on the worker.
+void storeDownload(detail::TempFile temp, const std::filesystem::path& target, HttpResponse& r) {
+    const bool synced = detail::syncAndClose(std::exchange(temp.fd, -1));
+    if (r.status < 200 || r.status >= 300) {
+        detail::discardTemp(temp); // the old file stays
+        return;
+    }
+    if (!synced) {
+        detail::discardTemp(temp);
+        r = transportFailure("could not write the download file");
+        return;
+    }
+    if (!detail::commitTemp(temp.path, target)) {
+        r = transportFailure("could not store the download file");
+        return;
+    }
+    r.file = target;
+}
+
 bool hasHeader(const Headers& h, std::string_view name) {
     for (const auto& [k, v] : h) {
         if (iequals(k, name)) return true;
@@ -138,44 +171,53 @@ class CurlTransport final : public Transport {
         }
         CURL* easy = t->easy;
         transfers_.emplace(easy, std::move(t));
+        unperformed_ = true;
     }
 
     void poll() override {
         for (auto& f : failed_)
             ready_.push_back(std::move(f));
         failed_.clear();
-        if (!transfers_.empty()) {
-            int running = 0;
-            curl_multi_perform(multi_, &running);
-            int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-                if (msg->msg != CURLMSG_DONE) continue;
-                CURL* easy = msg->easy_handle;
-                const CURLcode rc = msg->data.result;
-                curl_multi_remove_handle(multi_, easy);
-                auto it = transfers_.find(easy);
-                if (it == transfers_.end()) continue;
-                std::unique_ptr<Transfer> t = std::move(it->second);
-                transfers_.erase(it);
-                HttpResponse r = finish(*t, rc);
-                ready_.emplace_back(std::move(t->done), std::move(r));
-            }
-        }
-        // Callbacks may start transfers; those complete on a later poll. Should one
-        // throw, the completions after it stay queued for the next poll.
-        while (!ready_.empty()) {
-            auto [done, r] = std::move(ready_.front());
+        perform();
+        // In the order the transfers ended; work on the worker holds back what follows
+        // it. Should a callback throw, the completions after it stay for the next poll.
+        while (!ready_.empty() && (!ready_.front().job || ready_.front().job->done())) {
+            Completion c = std::move(ready_.front());
             ready_.pop_front();
-            if (done) done(r);
+            if (c.done) c.done(*c.response);
         }
+        // Transfers those callbacks started begin now, not a frame later; they complete
+        // on a later poll.
+        if (unperformed_) perform();
     }
 
     std::size_t pending() const override { return transfers_.size() + ready_.size() + failed_.size(); }
 
   private:
+    // Advances every transfer without blocking and queues the ones that ended.
+    void perform() {
+        unperformed_ = false;
+        if (transfers_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            const CURLcode rc = msg->data.result;
+            curl_multi_remove_handle(multi_, easy);
+            auto it = transfers_.find(easy);
+            if (it == transfers_.end()) continue;
+            std::unique_ptr<Transfer> t = std::move(it->second);
+            transfers_.erase(it);
+            ready_.push_back(finish(*t, rc));
+        }
+    }
+
     // A transfer that could not start still completes from a later poll.
     void fail(HttpCallback done, std::string why) {
-        failed_.emplace_back(std::move(done), transportFailure(std::move(why)));
+        failed_.push_back(
+            Completion{std::move(done), std::make_shared<HttpResponse>(transportFailure(std::move(why))), nullptr});
     }
 
     // Sets every option; returns why the transfer cannot start, if it cannot.
@@ -245,44 +287,52 @@ class CurlTransport final : public Transport {
         return std::nullopt;
     }
 
-    static HttpResponse finish(Transfer& t, CURLcode rc) {
+    Completion finish(Transfer& t, CURLcode rc) {
+        Completion c{std::move(t.done), std::make_shared<HttpResponse>(), nullptr};
+        HttpResponse& r = *c.response;
         if (rc != CURLE_OK) {
-            if (t.overCap || rc == CURLE_FILESIZE_EXCEEDED) return transportFailure("reply over the size cap");
-            if (t.writeFailed) return transportFailure("could not write the download file");
-            return transportFailure(t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(rc));
+            if (t.overCap || rc == CURLE_FILESIZE_EXCEEDED)
+                r = transportFailure("reply over the size cap");
+            else if (t.writeFailed)
+                r = transportFailure("could not write the download file");
+            else
+                r = transportFailure(t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(rc));
+            return c; // the transfer's temporary file goes with it
         }
-        HttpResponse r;
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = status;
         r.headers = std::move(t.replyHeaders);
         if (!t.req.downloadTo) {
             r.response = std::move(t.body);
-            return r;
+            if (t.req.decodeJson) {
+                if (r.response.size() < kDecodeOnWorkerBytes)
+                    r.json = decodeJsonReply(r.response);
+                else
+                    c.job = worker_.post([response = c.response] { response->json = decodeJsonReply(response->response); });
+            }
+            return c;
         }
-        if (!isSuccess(status)) return r; // nothing was kept: the old file stays
+        if (!isSuccess(status)) return c; // nothing was kept: the old file stays
         // A 2xx reply with an empty body is stored as an empty file.
-        if (!openDownloadFile(t)) return transportFailure("could not create the download file");
-        const int fd = std::exchange(t.temp->fd, -1);
-        const bool synced = detail::syncAndClose(fd);
-        const auto tempPath = t.temp->path;
+        if (!openDownloadFile(t)) {
+            r = transportFailure("could not create the download file");
+            return c;
+        }
+        // Syncing and renaming wait on the disk: off the frame thread.
+        c.job = worker_.post([temp = std::exchange(*t.temp, detail::TempFile{}), target = *t.req.downloadTo,
+                              response = c.response]() mutable { storeDownload(std::move(temp), target, *response); });
         t.temp.reset();
-        if (!synced) {
-            detail::TempFile gone{-1, tempPath};
-            detail::discardTemp(gone);
-            return transportFailure("could not write the download file");
-        }
-        if (!detail::commitTemp(tempPath, *t.req.downloadTo)) {
-            return transportFailure("could not store the download file");
-        }
-        r.file = *t.req.downloadTo;
-        return r;
+        return c;
     }
 
     CURLM* multi_ = nullptr;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
-    std::deque<std::pair<HttpCallback, HttpResponse>> ready_;
-    std::vector<std::pair<HttpCallback, HttpResponse>> failed_;
+    std::deque<Completion> ready_;
+    std::vector<Completion> failed_;
+    bool unperformed_ = false; // a transfer was started since the last perform
+    // Last, so it is the first to go: its queued jobs run before the rest is torn down.
+    detail::Worker worker_;
 };
 
 } // namespace

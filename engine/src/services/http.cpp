@@ -64,11 +64,25 @@ HttpResponse transportFailure(std::string errorText) {
     return r;
 }
 
+std::shared_ptr<const nlohmann::json> decodeJsonReply(std::string_view body) {
+    return std::make_shared<const nlohmann::json>(
+        nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false));
+}
+
 Http::Http(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
 
 void Http::request(HttpRequest req, const Scope& owner, HttpCallback done) {
     // The request still goes out when its owner is gone (it may matter to the server);
     // only the completion is dropped.
+    if (req.decodeJson) {
+        // A transport that does not decode (the scripted one) is made up for here.
+        done = [done = std::move(done)](const HttpResponse& r) {
+            if (r.json || r.isError) return done(r);
+            HttpResponse decoded = r;
+            decoded.json = decodeJsonReply(r.response);
+            done(decoded);
+        };
+    }
     auto bound = owner.bind(std::move(done));
     if (offline_) {
         failQueue_.push_back([bound = std::move(bound)] { bound(transportFailure("offline")); });

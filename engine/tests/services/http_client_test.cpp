@@ -192,6 +192,27 @@ TEST(ScriptedTransport, RequestsStartedByACompletionWaitForALaterPoll) {
     }
 }
 
+TEST(Http, RepliesAskedForAsJsonAreDecodedWhateverTheTransport) {
+    Fixture f;
+    f.scripted->replyWhenUrlContains("/doc", ScriptedReply::ok(R"({"Campaigns":[1,2]})"));
+    f.scripted->replyWhenUrlContains("/page", ScriptedReply::ok("<html>no</html>", 500));
+    Scope scope;
+    std::vector<HttpResponse> got;
+    for (const char* url : {"http://h/doc", "http://h/page"}) {
+        HttpRequest r = get(url);
+        r.decodeJson = true;
+        f.http->request(r, scope, [&](const HttpResponse& resp) { got.push_back(resp); });
+    }
+    f.http->request(get("http://h/doc"), scope, [&](const HttpResponse& resp) { got.push_back(resp); });
+    f.http->poll();
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_TRUE(got[0].json);
+    EXPECT_EQ(got[0].json->at("Campaigns").size(), 2u);
+    ASSERT_TRUE(got[1].json);
+    EXPECT_TRUE(got[1].json->is_discarded());
+    EXPECT_FALSE(got[2].json); // not asked for
+}
+
 TEST(ScriptedTransport, DownloadsCapsAndKeepBodyBehaveLikeTheWire) {
     Fixture f;
     plktest::TempDir dir;

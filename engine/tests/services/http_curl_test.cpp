@@ -10,7 +10,11 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -371,6 +375,117 @@ TEST(HttpCurl, DownloadOpensItsFileOnlyWhenTheBodyStarts) {
     ASSERT_TRUE(got && got->file);
     EXPECT_EQ(docs.read("Prize2_8"), "");
     EXPECT_EQ(entries().size(), 2u);
+}
+
+// Storing a download waits on the disk off the frame thread: polls go on meanwhile, and a
+// reply that ended after the download is held back until the download is stored.
+TEST(HttpCurl, DownloadsAreStoredOffTheFrameThreadAndRepliesKeepTheirOrder) {
+    plktest::LoopbackServer server([](httplib::Server& s) {
+        s.Get("/pic", [](const httplib::Request&, httplib::Response& res) { res.set_content("picture", "image/png"); });
+        s.Get("/later",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("reply", "text/plain"); });
+    });
+    std::mutex gate;
+    std::unique_lock<std::mutex> held(gate);
+    std::atomic<bool> storing{false};
+    engine::setAtomicWriteBeforeRenameHook([&] {
+        storing = true;
+        std::lock_guard<std::mutex> wait(gate); // until the test lets it go
+    });
+    plktest::TempDir dir;
+    engine::Folder docs(dir.path(), true);
+    Http http(engine::makeCurlTransport());
+    Scope scope;
+    std::vector<std::string> order;
+    http.download(server.url("/pic"), docs, "fondo", {}, scope,
+                  [&](const HttpResponse& r) { order.push_back(r.file ? "picture stored" : "picture failed"); });
+    plktest::pollUntil(http, [&] { return storing.load(); });
+    ASSERT_TRUE(storing) << "the download never reached its rename";
+    HttpRequest later;
+    later.url = server.url("/later");
+    http.request(later, scope, [&](const HttpResponse& r) { order.push_back(r.response); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) { // the reply is in long before this ends
+        http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(order.empty());
+    EXPECT_FALSE(docs.exists("fondo"));
+    held.unlock();
+    plktest::pollUntil(http, [&] { return order.size() == 2; });
+    engine::setAtomicWriteBeforeRenameHook(nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"picture stored", "reply"}));
+    EXPECT_EQ(docs.read("fondo"), "picture");
+}
+
+// A request started from a completion goes out within the poll that delivered it.
+TEST(HttpCurl, ATransferStartedByACompletionBeginsInTheSamePoll) {
+    std::atomic<bool> secondArrived{false};
+    plktest::LoopbackServer server([&](httplib::Server& s) {
+        s.Get("/first", [](const httplib::Request&, httplib::Response& res) { res.set_content("1", "text/plain"); });
+        s.Get("/second", [&](const httplib::Request&, httplib::Response& res) {
+            secondArrived = true;
+            res.set_content("2", "text/plain");
+        });
+    });
+    Http http(engine::makeCurlTransport());
+    Scope scope;
+    bool firstDone = false;
+    HttpRequest first;
+    first.url = server.url("/first");
+    http.request(first, scope, [&](const HttpResponse&) {
+        firstDone = true;
+        HttpRequest second;
+        second.url = server.url("/second");
+        http.request(second, scope, [](const HttpResponse&) {});
+    });
+    plktest::pollUntil(http, [&] { return firstDone; });
+    ASSERT_TRUE(firstDone);
+    // No poll from here on: the second request must already be on its way.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!secondArrived && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(secondArrived);
+}
+
+// Replies asked for as JSON come decoded, large ones on the worker; a body that is not
+// JSON comes as a discarded value, and a transport failure with none.
+TEST(HttpCurl, RepliesAskedForAsJsonComeDecoded) {
+    std::string large = "[";
+    for (int i = 0; i < 20000; ++i)
+        large += (i ? "," : "") + std::to_string(i);
+    large += "]";
+    plktest::LoopbackServer server([&](httplib::Server& s) {
+        s.Get("/small", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"id":7})", "application/json");
+        });
+        s.Get("/large", [&](const httplib::Request&, httplib::Response& res) { res.set_content(large, "text/plain"); });
+        s.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>error</html>", "text/html");
+        });
+    });
+    Http http(engine::makeCurlTransport());
+    auto ask = [&](const std::string& path) {
+        HttpRequest req;
+        req.url = path.rfind("http", 0) == 0 ? path : server.url(path);
+        req.decodeJson = true;
+        return fetch(http, req);
+    };
+    const HttpResponse small = ask("/small");
+    ASSERT_TRUE(small.json);
+    EXPECT_EQ(small.json->value("id", 0), 7);
+    EXPECT_EQ(small.response, R"({"id":7})");
+    const HttpResponse big = ask("/large");
+    ASSERT_TRUE(big.json);
+    ASSERT_TRUE(big.json->is_array());
+    EXPECT_EQ(big.json->size(), 20000u);
+    EXPECT_EQ(big.response, large);
+    const HttpResponse page = ask("/page");
+    ASSERT_TRUE(page.json);
+    EXPECT_TRUE(page.json->is_discarded());
+    const HttpResponse failed = ask("http://127.0.0.1:" + std::to_string(plktest::closedPort()) + "/");
+    EXPECT_TRUE(failed.isError);
+    EXPECT_FALSE(failed.json);
 }
 
 TEST(HttpCurl, DownloadToAMissingFolderFails) {
