@@ -68,11 +68,6 @@ bool hasUsableSession(const json& reply) {
     return true;
 }
 
-const json& notJson() {
-    static const json discarded(json::value_t::discarded);
-    return discarded;
-}
-
 } // namespace
 
 void ApiClient::banAlert() {
@@ -90,8 +85,8 @@ void ApiClient::getParamsOfJson(std::string_view action, const engine::HttpRespo
     }
     if (event.phase != "ended") return;
     const std::string& body = event.response;
-    const std::optional<json> decoded = engine::decodeJson(body);
-    const json& reply = decoded ? *decoded : notJson();
+    const std::shared_ptr<const json> decoded = event.json ? event.json : engine::decodeJsonReply(body);
+    const json& reply = *decoded;
     // An error page holds "html" and is not JSON: a document linking to .html pages is fine.
     if (body.find("html") != std::string::npos && reply.is_discarded()) {
         if (action == api::GET_CAMPAIGN)

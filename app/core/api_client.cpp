@@ -99,6 +99,7 @@ void ApiClient::requestGET(std::string_view action) {
 
 std::uint64_t ApiClient::send(std::string action, engine::HttpRequest request, SentWith with) {
     request.limits = limits();
+    request.decodeJson = true; // a campaign document is too large to decode on the frame thread
     const std::uint64_t serial = ++lastSerial_;
     outcomes_[action].sent = serial;
     // The address and the action only: bodies and headers carry tokens and digests.

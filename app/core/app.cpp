@@ -109,13 +109,14 @@ App::App(Settings settings, AppOptions options)
 
     makeSocialServices(limits);
 
-    // Completions, probes and the next picture of a batch, once per frame.
+    // Once per frame: the next picture of a batch, first, so that its transfer begins in
+    // this frame's poll; then completions and probes.
     engine_->addFrameHook(
         engine::FramePhase::network,
         [this] {
+            downloader_->step();
             http_->poll();
             tcpProbe_.poll();
-            downloader_->step();
         },
         scope_);
     // Honest waits in the automation mode: app time keeps to real time while a reply is awaited.

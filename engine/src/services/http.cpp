@@ -3,6 +3,7 @@
 #include "engine/http.hpp"
 
 #include "engine/files.hpp"
+#include "engine/json_util.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -64,9 +65,11 @@ HttpResponse transportFailure(std::string errorText) {
     return r;
 }
 
+// Through the nesting-limited decoder: text nested too deep is no JSON, like any other.
 std::shared_ptr<const nlohmann::json> decodeJsonReply(std::string_view body) {
-    return std::make_shared<const nlohmann::json>(
-        nlohmann::json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false));
+    std::optional<nlohmann::json> decoded = decodeJson(body);
+    return std::make_shared<const nlohmann::json>(decoded ? std::move(*decoded)
+                                                          : nlohmann::json(nlohmann::json::value_t::discarded));
 }
 
 Http::Http(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
