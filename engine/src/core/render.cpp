@@ -32,6 +32,8 @@ SDL_FPoint xf(const Affine& m, float x, float y) {
 
 bool upright(const Affine& m) { return m.b == 0 && m.c == 0; }
 
+constexpr float kSamePixels = 1.0f / 64;
+
 // Whether `r` covers every pixel of `area`, also after the whole-pixel truncation a
 // renderer may apply to a fractional rectangle.
 bool covers(const SDL_FRect& r, const SDL_Rect& area) {
@@ -158,6 +160,10 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
         SDL_SetTextureAlphaMod(t.tex, c.a);
         SDL_FPoint p0 = xf(world, dst.x, dst.y), p1 = xf(world, dst.right(), dst.bottom());
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        // A picture shown at its own size must stay exactly that size: a rounding error
+        // of the transform would make the renderer truncate it a pixel short and scale it.
+        if (std::fabs(r.w - static_cast<float>(src.w)) < kSamePixels) r.w = static_cast<float>(src.w);
+        if (std::fabs(r.h - static_cast<float>(src.h)) < kSamePixels) r.h = static_cast<float>(src.h);
         if (!cleared && unblended && covers(r, output) && covers(clip, output)) cleared = true; // nothing shows through
         beginDraw();
         int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d < 0 ? SDL_FLIP_VERTICAL : 0);

@@ -198,6 +198,15 @@ std::shared_ptr<TextRaster> TextSystem::raster(const std::string& text, const st
                                   : align == TextAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_LEFT);
     Uint32 wrapPx = wrapWidth > 0 ? static_cast<Uint32>(std::lround(wrapWidth * pixelScale_)) : 0;
+    // Aligned wrapped glyphs come as wide as the wrap width, mostly transparent pixels that
+    // every frame blends again; a text that fits on one line is made as wide as its glyphs
+    // and placed by its alignment when drawn.
+    if (wrapPx > 0 && shown.find('\n') == std::string::npos) {
+        int lineW = 0;
+        if (TTF_SizeUTF8(font, shown.c_str(), &lineW, nullptr) == 0 && lineW >= 0 &&
+            static_cast<Uint32>(lineW) <= wrapPx)
+            wrapPx = 0;
+    }
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255}, wrapPx);
     if (!s) return r;
     r->surface = s;

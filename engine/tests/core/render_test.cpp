@@ -495,6 +495,58 @@ TEST_F(RenderFixture, TextDrawsInItsColour) {
     EXPECT_GT(bottom.b, bottom.r);
 }
 
+// A text that fits on one line of its wrap width is placed by its alignment as a wrapped
+// line would be; one that wraps keeps each line aligned.
+TEST_F(RenderFixture, WrappedTextsKeepTheirAlignment) {
+    auto cfg = config();
+    cfg.fonts["Blocks"] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; // has the full block glyph
+    engine::Engine e(cfg);
+    struct Case {
+        engine::TextAlign align;
+        std::string text;
+        float y;
+    };
+    const float boxLeft = 60, boxRight = 260; // wrap width 200 centred on x = 160
+    const std::vector<Case> cases = {
+        {engine::TextAlign::left, "██", 60},
+        {engine::TextAlign::center, "██", 120},
+        {engine::TextAlign::right, "██", 180},
+        {engine::TextAlign::center, "██ ██ ██ ██ ██ ██ ██ ██ ██", 300},
+    };
+    std::vector<engine::TextPtr> texts;
+    for (const Case& c : cases) {
+        auto t = e.addText(&e.stage(), {c.text, "Blocks", 24, 200, c.align}, 160, c.y);
+        t->setFill(1, 1, 1);
+        texts.push_back(t);
+    }
+    ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
+    Shot s(root / "s.png");
+    auto litSpan = [&](int y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 320; ++x) {
+            if (s.at(x, y).r > 128) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        return std::pair<int, int>{first, last};
+    };
+    const auto [l0, r0] = litSpan(60);
+    const auto [l1, r1] = litSpan(120);
+    const auto [l2, r2] = litSpan(180);
+    const int width = r0 - l0;
+    ASSERT_GT(width, 20);
+    EXPECT_NEAR(l0, boxLeft, 3);
+    EXPECT_NEAR((l1 + r1) / 2.0, 160, 3);
+    EXPECT_NEAR(r2, boxRight, 3);
+    EXPECT_NEAR(r1 - l1, width, 2);
+    EXPECT_NEAR(r2 - l2, width, 2);
+    const float top = 300 - texts[3]->height() / 2;
+    const auto [lw, rw] = litSpan(static_cast<int>(top + 14)); // the first of its lines
+    EXPECT_GT(texts[3]->height(), 2 * texts[1]->height() - 2);
+    EXPECT_NEAR((lw + rw) / 2.0, 160, 4);
+}
+
 TEST_F(RenderFixture, FontMapFromTheResourceFolder) {
     fs::create_directories(root / "res/fonts");
     std::ofstream(root / "res/fonts/fontmap.json") << R"({"Display Face": "DejaVuSans-Bold.ttf",
