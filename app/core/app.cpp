@@ -119,6 +119,10 @@ App::App(Settings settings, AppOptions options)
             tcpProbe_.poll();
         },
         scope_);
+    // And at the frame's end: a connection that opened meanwhile sends its request now,
+    // so that its reply can be read at the next frame's poll.
+    engine_->addFrameHook(
+        engine::FramePhase::render, [this] { http_->advance(); }, scope_);
     // Honest waits in the automation mode: app time keeps to real time while a reply is awaited.
     engine_->addRealTimeWait([this] { return http_->inFlight() > 0 || tcpProbe_.pending() > 0; }, scope_);
     audio_->hookInto(*engine_, scope_);

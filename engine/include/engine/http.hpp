@@ -88,6 +88,9 @@ class Transport {
     virtual void start(HttpRequest request, HttpCallback done) = 0;
     // Advances transfers without blocking; delivers completions that finished.
     virtual void poll() = 0;
+    // Advances transfers without blocking and delivers nothing: a connection that opened
+    // since the poll sends its request now rather than a frame later.
+    virtual void advance() {}
     virtual std::size_t pending() const = 0;
 };
 
@@ -113,6 +116,8 @@ class Http {
                   HttpCallback done);
     // Called once per frame by the loop.
     void poll();
+    // Called again late in the frame: moves bytes, calls nothing back.
+    void advance() { transport_->advance(); }
     // While offline every new request completes as a transport failure on the next
     // poll (`net offline`); transfers already started finish normally.
     void setOffline(bool offline) { offline_ = offline; }

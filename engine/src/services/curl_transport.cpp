@@ -191,6 +191,12 @@ class CurlTransport final : public Transport {
         if (unperformed_) perform();
     }
 
+    void advance() override {
+        unperformed_ = false;
+        int running = 0;
+        if (!transfers_.empty()) curl_multi_perform(multi_, &running); // what ends is read at the next poll
+    }
+
     std::size_t pending() const override { return transfers_.size() + ready_.size() + failed_.size(); }
 
   private:

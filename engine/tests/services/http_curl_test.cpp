@@ -448,6 +448,37 @@ TEST(HttpCurl, ATransferStartedByACompletionBeginsInTheSamePoll) {
     EXPECT_TRUE(secondArrived);
 }
 
+// advance() moves bytes between polls and never calls back: a request started outside a
+// poll goes out, and its completion waits for the next poll.
+TEST(HttpCurl, AdvanceSendsWithoutDelivering) {
+    std::atomic<bool> arrived{false};
+    plktest::LoopbackServer server([&](httplib::Server& s) {
+        s.Get("/a", [&](const httplib::Request&, httplib::Response& res) {
+            arrived = true;
+            res.set_content("a", "text/plain");
+        });
+    });
+    Http http(engine::makeCurlTransport());
+    Scope scope;
+    bool done = false;
+    HttpRequest req;
+    req.url = server.url("/a");
+    http.request(req, scope, [&](const HttpResponse&) { done = true; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!arrived && std::chrono::steady_clock::now() < until) {
+        http.advance();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(arrived);
+    for (int i = 0; i < 20; ++i) {
+        http.advance();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(done);
+    plktest::pollUntil(http, [&] { return done; });
+    EXPECT_TRUE(done);
+}
+
 // Replies asked for as JSON come decoded, large ones on the worker; a body that is not
 // JSON comes as a discarded value, and a transport failure with none.
 TEST(HttpCurl, RepliesAskedForAsJsonComeDecoded) {
