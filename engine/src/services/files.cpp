@@ -3,6 +3,7 @@
 
 #include "engine/crypto.hpp"
 #include "temp_file.hpp"
+#include "worker.hpp"
 
 #include <SDL.h>
 
@@ -11,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -20,6 +24,41 @@ namespace {
 std::function<void()>& beforeRenameHook() {
     static std::function<void()> hook;
     return hook;
+}
+
+// A rename is made durable by syncing its folder. That waits on the disk and atomicity does
+// not need it, so it runs on a worker, once for a burst of writes into one folder; the
+// worker finishes what is queued when the process ends.
+class FolderSyncer {
+  public:
+    void request(const std::filesystem::path& folder) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!pending_.insert(folder.string()).second) return; // one is queued already
+        }
+        worker_.post([this, folder] {
+            {
+                // Taken off first: a rename from here on queues another sync.
+                std::lock_guard<std::mutex> lock(mutex_);
+                pending_.erase(folder.string());
+            }
+            const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
+        });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::set<std::string> pending_;
+    detail::Worker worker_; // last: it goes first, running what is queued
+};
+
+FolderSyncer& folderSyncer() {
+    static FolderSyncer syncer;
+    return syncer;
 }
 
 // A relative name that stays inside its folder: components separated by '/', none
@@ -98,13 +137,8 @@ bool commitTemp(const std::filesystem::path& temp, const std::filesystem::path& 
         ::unlink(temp.c_str());
         return false;
     }
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // Make the rename itself durable; until then a crash leaves the old file, whole.
+    folderSyncer().request(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
     return true;
 }
 

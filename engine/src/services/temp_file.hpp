@@ -24,8 +24,9 @@ std::optional<TempFile> createTempBeside(const std::filesystem::path& target, bo
 bool writeAll(int fd, std::string_view bytes);
 // fsync and close; the descriptor is closed whatever happens.
 bool syncAndClose(int fd);
-// Renames the temporary file over target and syncs the folder; removes the temporary
-// file when that fails.
+// Renames the temporary file over target, then has the folder synced on a worker (the
+// rename is atomic at once, durable shortly after); removes the temporary file when the
+// rename fails.
 bool commitTemp(const std::filesystem::path& temp, const std::filesystem::path& target);
 // Closes (when open) and removes a temporary file that will not be committed.
 void discardTemp(TempFile& temp);
