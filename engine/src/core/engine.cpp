@@ -49,8 +49,10 @@ void followOutputScale(Engine::Impl& impl, float contentW, float contentH) {
 bool hittable(const DisplayObject& o) { return (o.visible() && o.alpha() > 0) || o.hitTestable(); }
 
 // A picture of the documents folder is read without following a link, as every read of
-// that folder is; resource pictures stream from their files.
-SDL_Surface* loadSurface(const std::filesystem::path& p, bool refuseLinks) {
+// that folder is; resource pictures stream from their files. The picture comes as
+// ARGB8888; `opaque` is set when the file has no alpha at all (nothing then needs looking
+// at pixel by pixel).
+SDL_Surface* loadSurface(const std::filesystem::path& p, bool refuseLinks, bool* opaque = nullptr) {
     std::string bytes;
     SDL_RWops* rw = nullptr;
     if (refuseLinks) {
@@ -65,6 +67,7 @@ SDL_Surface* loadSurface(const std::filesystem::path& p, bool refuseLinks) {
     // IMG_Load_RW recognises the format by its bytes, so extensionless downloads work.
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) return nullptr;
+    if (opaque) *opaque = s->format->Amask == 0 && detail::surfaceIsOpaque(s);
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return conv;
@@ -181,13 +184,15 @@ std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name,
     if (source) *source = *path;
     auto it = impl_->pictures.find(path->string());
     if (it != impl_->pictures.end()) return it->second;
-    SDL_Surface* s = loadSurface(*path, base == ImageBase::documents);
+    bool opaque = false;
+    SDL_Surface* s = loadSurface(*path, base == ImageBase::documents, &opaque);
     if (!s) {
         if (logMissing) logMissingAsset(describe(base, name)); // present but not a picture
         return nullptr;
     }
     SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
-    auto tex = r ? impl_->textures.make(r, s, variantFactorOf(name, *path)) : std::make_shared<detail::Texture>();
+    auto tex =
+        r ? impl_->textures.make(r, s, variantFactorOf(name, *path), opaque) : std::make_shared<detail::Texture>();
     if (tex && !r) {
         tex->w = s->w;
         tex->h = s->h;

@@ -38,7 +38,8 @@ struct Texture {
 
 class TextureRegistry {
   public:
-    std::shared_ptr<Texture> make(SDL_Renderer* r, SDL_Surface* s, float variantFactor = 1);
+    // `opaque`: known to be opaque already; otherwise the pixels are looked at.
+    std::shared_ptr<Texture> make(SDL_Renderer* r, SDL_Surface* s, float variantFactor = 1, bool opaque = false);
     void invalidateAll();
 
   private:

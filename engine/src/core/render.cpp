@@ -191,7 +191,7 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
     SDL_RenderGeometry(renderer, t.tex, v, 4, idx, 6);
 }
 
-std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, float variantFactor) {
+std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, float variantFactor, bool opaque) {
     if (!r || !s) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
     if (!tex) return nullptr;
@@ -199,7 +199,7 @@ std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, 
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear); // pictures are mostly shown at another size
     auto t = std::make_shared<Texture>();
     t->tex = tex;
-    t->opaque = surfaceIsOpaque(s);
+    t->opaque = opaque || surfaceIsOpaque(s);
     t->w = s->w;
     t->h = s->h;
     t->variantFactor = variantFactor;
