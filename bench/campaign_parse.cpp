@@ -1,6 +1,8 @@
 // Parsing a campaign document of 100 campaigns into the campaign store. The baseline is
 // decoding the same text into JSON alone with the library's parser, so the ratios show
-// what the app's nesting-limited decode and building the store add.
+// what the app's nesting-limited decode and building the store add. The reply's text is
+// decoded on a worker; what is left to the frame thread is building the store from the
+// decoded document, timed on its own.
 #include "app/core/campaign_store.hpp"
 #include "engine/json_util.hpp"
 
@@ -64,9 +66,20 @@ void parseIntoStore(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+void buildFromDecoded(benchmark::State& state) {
+    const nlohmann::json doc = nlohmann::json::parse(document(), nullptr, false);
+    for (auto _ : state) {
+        auto store = plinkora::buildCampaignStore(doc);
+        if (!store || store->total_campaigns != 100) state.SkipWithError("document not taken");
+        benchmark::DoNotOptimize(store);
+    }
+    state.counters["bytes"] = static_cast<double>(document().size());
+}
+
 BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(decodeWithDepthLimit)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(parseIntoStore)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(buildFromDecoded)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // Keeps the medians to print the ratio after the run.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -99,6 +112,12 @@ int main(int argc, char** argv) {
     if (m.count("decodeOnly") && m.count("parseIntoStore")) {
         std::printf("median parse into store: %.3f ms; decode only (baseline): %.3f ms; ratio %.2f\n",
                     m.at("parseIntoStore"), m.at("decodeOnly"), m.at("parseIntoStore") / m.at("decodeOnly"));
+    }
+    if (m.count("buildFromDecoded") && m.count("parseIntoStore")) {
+        std::printf("on the frame thread: %.3f ms to build the store from the decoded document (the decode runs on "
+                    "the worker), against %.3f ms to decode and build there; ratio %.2f\n",
+                    m.at("buildFromDecoded"), m.at("parseIntoStore"),
+                    m.at("buildFromDecoded") / m.at("parseIntoStore"));
     }
     return 0;
 }

@@ -38,7 +38,8 @@ struct Journey {
     double wallMs = 0;
     std::vector<double> frameMs;
     std::vector<std::array<double, kParts>> frameParts;
-    std::vector<std::string> frameScene;
+    std::vector<std::uint8_t> frameScene; // into sceneNames
+    std::vector<std::string> sceneNames;
     int batchFrames = 0;
     std::vector<plkbench::TimedTransport::Gap> gaps;
 };
@@ -60,14 +61,24 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
         plinkora::App app(plkbench::settingsFor(port, scratch), std::move(o));
         plinkora::registerScenes(app);
         engine::Engine& e = app.engine();
+        // Room for every frame up front: growing the records mid-journey would be timed too.
+        j.frameMs.reserve(4'000'000);
+        j.frameParts.reserve(4'000'000);
+        j.frameScene.reserve(4'000'000);
         auto last = plkbench::Clock::now();
         std::array<double, kParts> parts{};
         auto mark = last;
+        bool started = false;
+        std::uint8_t sceneIndex = 0;
         for (std::size_t p = 0; p < std::size(kPhases); ++p) {
             e.addFrameHook(
                 kPhases[p],
                 [&, p] {
                     const auto now = plkbench::Clock::now();
+                    if (!started) { // the start-up before the first frame is not a frame
+                        started = true;
+                        last = mark = now;
+                    }
                     parts[p] = std::chrono::duration<double, std::milli>(now - mark).count();
                     mark = now;
                 },
@@ -82,7 +93,14 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
                 mark = now;
                 j.frameParts.push_back(parts);
                 j.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-                j.frameScene.push_back(app.state().actualScene);
+                if (j.sceneNames.empty() || j.sceneNames[sceneIndex] != app.state().actualScene) {
+                    const auto known = std::find(j.sceneNames.begin(), j.sceneNames.end(), app.state().actualScene);
+                    if (known == j.sceneNames.end()) j.sceneNames.push_back(app.state().actualScene);
+                    sceneIndex = static_cast<std::uint8_t>(
+                        std::find(j.sceneNames.begin(), j.sceneNames.end(), app.state().actualScene) -
+                        j.sceneNames.begin());
+                }
+                j.frameScene.push_back(sceneIndex);
                 if (app.downloader().busy()) ++j.batchFrames;
                 last = now;
             },
@@ -137,7 +155,7 @@ void report(const char* what, const std::vector<Journey>& runs) {
     std::printf("  worst frames of the first run, and where their time went:\n");
     for (std::size_t k = 0; k < std::min<std::size_t>(8, order.size()); ++k) {
         const std::size_t f = order[k];
-        std::printf("    #%zu %.2f ms on %s:", f, first.frameMs[f], first.frameScene[f].c_str());
+        std::printf("    #%zu %.2f ms on %s:", f, first.frameMs[f], first.sceneNames[first.frameScene[f]].c_str());
         for (std::size_t p = 0; p < kParts; ++p)
             std::printf(" %s %.2f", kPhaseNames[p], first.frameParts[f][p]);
         std::printf("\n");
