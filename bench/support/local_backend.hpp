@@ -73,6 +73,7 @@ class TimedTransport final : public engine::Transport {
                       });
     }
     void poll() override { inner_->poll(); }
+    void advance() override { inner_->advance(); }
     std::size_t pending() const override { return inner_->pending(); }
 
   private:
