@@ -1,9 +1,12 @@
 // The e-mail sign-in journey (tests/e2e/entry/email/sign_in.plk) played in-process against
 // the local backend, as the automation mode plays it: start-up, the chooser, a wrong then
-// the right password, profile completion, the campaign document and its pictures. Times
-// every frame (end to end, the script's own steps between frames included), once as the
-// headless run does them and once with each frame also drawn by the software renderer as
-// a device would; and every request from its start to its completion on the frame thread.
+// the right password, profile completion, the campaign document and its pictures, the
+// home. Two ways: headless as the program runs a script (app time kept to real time while
+// a reply is awaited: the script's waits are bounded in that time), and the same with every
+// frame also drawn by the software renderer as a device would. Times every frame from
+// its network poll to its end (the script's steps and the wait for real time between
+// frames are not the app's), and every request from its start to its completion on the
+// frame thread.
 #include "support/local_backend.hpp"
 
 #include "app/core/app.hpp"
@@ -31,6 +34,16 @@ constexpr engine::FramePhase kPhases[] = {engine::FramePhase::network,        en
                                           engine::FramePhase::timers,         engine::FramePhase::transitions,
                                           engine::FramePhase::frameListeners, engine::FramePhase::physics};
 constexpr const char* kPhaseNames[] = {"network", "input", "timers", "transitions", "listeners", "physics", "draw"};
+
+struct Mode {
+    const char* name;
+    bool draw;
+    bool paced;
+};
+constexpr Mode kModes[] = {
+    {"headless, as the program runs a script (paced to real time while a reply is awaited)", false, true},
+    {"every frame drawn (software renderer, 640x1136), paced", true, true},
+};
 constexpr std::size_t kParts = std::size(kPhaseNames);
 
 struct Journey {
@@ -44,7 +57,7 @@ struct Journey {
     std::vector<plkbench::TimedTransport::Gap> gaps;
 };
 
-Journey play(int port, bool draw, const std::filesystem::path& scratch) {
+Journey play(int port, const Mode& mode, const std::filesystem::path& scratch) {
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch / "documents");
     Journey j;
@@ -55,7 +68,12 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
     o.engine.screenH = 1136;
     o.engine.resourceDir = PLK_RESOURCE_DIR;
     o.engine.documentsDir = scratch / "documents";
-    o.transport = std::make_unique<plkbench::TimedTransport>(gaps);
+    // As the program runs a script: requests carry the real time, and app time never
+    // outruns a reply.
+    o.engine.wireTimeFromSystem = true;
+    o.engine.paceToRealTime = mode.paced;
+    auto frameStart = std::make_shared<plkbench::TimedTransport::FrameStart>();
+    o.transport = std::make_unique<plkbench::TimedTransport>(gaps, frameStart);
     const auto t0 = plkbench::Clock::now();
     {
         plinkora::App app(plkbench::settingsFor(port, scratch), std::move(o));
@@ -65,9 +83,8 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
         j.frameMs.reserve(4'000'000);
         j.frameParts.reserve(4'000'000);
         j.frameScene.reserve(4'000'000);
-        auto last = plkbench::Clock::now();
         std::array<double, kParts> parts{};
-        auto mark = last;
+        auto start = plkbench::Clock::now(), mark = start;
         bool started = false;
         std::uint8_t sceneIndex = 0;
         for (std::size_t p = 0; p < std::size(kPhases); ++p) {
@@ -75,9 +92,10 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
                 kPhases[p],
                 [&, p] {
                     const auto now = plkbench::Clock::now();
-                    if (!started) { // the start-up before the first frame is not a frame
+                    if (p == 0) {
+                        // The app's own network hook ran first, its poll marking the start.
+                        mark = start = frameStart->take().value_or(now);
                         started = true;
-                        last = mark = now;
                     }
                     parts[p] = std::chrono::duration<double, std::milli>(now - mark).count();
                     mark = now;
@@ -87,12 +105,12 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
         e.addFrameHook(
             engine::FramePhase::render,
             [&] {
-                if (draw) e.render();
+                if (!started) return; // the start-up before the first frame is not a frame
+                if (mode.draw) e.render();
                 const auto now = plkbench::Clock::now();
                 parts[kParts - 1] = std::chrono::duration<double, std::milli>(now - mark).count();
-                mark = now;
                 j.frameParts.push_back(parts);
-                j.frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                j.frameMs.push_back(std::chrono::duration<double, std::milli>(now - start).count());
                 if (j.sceneNames.empty() || j.sceneNames[sceneIndex] != app.state().actualScene) {
                     const auto known = std::find(j.sceneNames.begin(), j.sceneNames.end(), app.state().actualScene);
                     if (known == j.sceneNames.end()) j.sceneNames.push_back(app.state().actualScene);
@@ -102,13 +120,15 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
                 }
                 j.frameScene.push_back(sceneIndex);
                 if (app.downloader().busy()) ++j.batchFrames;
-                last = now;
+                frameStart->take(); // anything the script starts between frames is not this frame's
             },
             app.scope());
         plinkora::runStartup(app);
         engine::ScriptOptions so;
         so.out = [](const std::string& line) {
-            if (line.find(" failed") != std::string::npos && line.find(" 0 failed") == std::string::npos)
+            // A failed step, or a closing line that counts some.
+            if (line.rfind("line ", 0) == 0 ||
+                (line.find(" failed") != std::string::npos && line.find(" 0 failed") == std::string::npos))
                 std::printf("  %s\n", line.c_str());
         };
         engine::ScriptRunner runner(e, app.scenes(), so);
@@ -117,6 +137,7 @@ Journey play(int port, bool draw, const std::filesystem::path& scratch) {
         const plinkora::AppCommandDeps deps{app.state(), app.api(),       app.files(),
                                             app.http(),  &app.tcpProbe(), app.settings()};
         plinkora::registerAppCommands(runner.commands(), deps);
+        plinkora::addAppDumpSections(runner, deps);
         j.passed = runner.runFile(PLK_SOURCE_DIR "/tests/e2e/entry/email/sign_in.plk").exitCode() == 0;
         app.scenes().unloadScene(app.scenes().currentSceneId());
     }
@@ -143,9 +164,11 @@ void report(const char* what, const std::vector<Journey>& runs) {
                 "%.2f ms)\n",
                 runs.front().frameMs.size(), plkbench::median(medians), plkbench::median(p99s),
                 plkbench::median(worsts), *std::max_element(worsts.begin(), worsts.end()));
-    std::printf("  journey wall time %.0f ms; picture batch over %.0f frames; longest request to completion %.1f "
-                "ms\n",
-                plkbench::median(walls), plkbench::median(batches), plkbench::median(stalls));
+    std::printf("  journey wall time %.0f ms (its %zu frames are %.0f ms of app time, which real time paces while a "
+                "reply is awaited); picture batch over %.0f frames; longest request to completion %.1f ms\n",
+                plkbench::median(walls), runs.front().frameMs.size(),
+                static_cast<double>(runs.front().frameMs.size()) * 1000.0 / engine::Engine::kFps,
+                plkbench::median(batches), plkbench::median(stalls));
     // Where the worst frames of the first run fell.
     const Journey& first = runs.front();
     std::vector<std::size_t> order(first.frameMs.size());
@@ -174,16 +197,14 @@ int main(int argc, char** argv) {
     }
     const auto scratch = std::filesystem::temp_directory_path() / ("plk-bench-journey-" + std::to_string(::getpid()));
     bool ok = true;
-    for (const bool draw : {false, true}) {
+    for (const Mode& mode : kModes) {
         std::vector<Journey> done;
-        play(backend.port(), draw, scratch); // warm-up
+        play(backend.port(), mode, scratch); // warm-up
         for (int i = 0; i < runs; ++i) {
-            done.push_back(play(backend.port(), draw, scratch));
+            done.push_back(play(backend.port(), mode, scratch));
             ok = ok && done.back().passed;
         }
-        report(draw ? "entry journey, every frame drawn (software renderer, 640x1136)"
-                    : "entry journey, headless (as the automation mode runs it)",
-               done);
+        report(mode.name, done);
     }
     std::filesystem::remove_all(scratch);
     if (!ok) {

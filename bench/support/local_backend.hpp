@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +62,21 @@ class TimedTransport final : public engine::Transport {
         std::string url;
         double ms = 0;
     };
-    explicit TimedTransport(std::shared_ptr<std::vector<Gap>> gaps)
-        : inner_(engine::makeCurlTransport()), gaps_(std::move(gaps)) {}
+    // Where the app's frame begins, for a caller that times frames: the poll of the frame's
+    // network phase, less the time spent starting transfers since the last call to take().
+    struct FrameStart {
+        std::optional<Clock::time_point> poll;
+        Clock::duration starting{};
+        std::optional<Clock::time_point> take() {
+            auto at = poll;
+            if (at) *at -= starting;
+            poll.reset();
+            starting = {};
+            return at;
+        }
+    };
+    explicit TimedTransport(std::shared_ptr<std::vector<Gap>> gaps, std::shared_ptr<FrameStart> frameStart = nullptr)
+        : inner_(engine::makeCurlTransport()), gaps_(std::move(gaps)), frameStart_(std::move(frameStart)) {}
     void start(engine::HttpRequest request, engine::HttpCallback done) override {
         const auto t0 = Clock::now();
         std::string url = request.url;
@@ -71,14 +85,19 @@ class TimedTransport final : public engine::Transport {
                           gaps->push_back({url, msSince(t0)});
                           if (done) done(r);
                       });
+        if (frameStart_ && !frameStart_->poll) frameStart_->starting += Clock::now() - t0;
     }
-    void poll() override { inner_->poll(); }
+    void poll() override {
+        if (frameStart_ && !frameStart_->poll) frameStart_->poll = Clock::now();
+        inner_->poll();
+    }
     void advance() override { inner_->advance(); }
     std::size_t pending() const override { return inner_->pending(); }
 
   private:
     std::unique_ptr<engine::Transport> inner_;
     std::shared_ptr<std::vector<Gap>> gaps_;
+    std::shared_ptr<FrameStart> frameStart_;
 };
 
 } // namespace plkbench

@@ -483,8 +483,10 @@ TEST(HttpCurl, AdvanceSendsWithoutDelivering) {
 // JSON comes as a discarded value, and a transport failure with none.
 TEST(HttpCurl, RepliesAskedForAsJsonComeDecoded) {
     std::string large = "[";
-    for (int i = 0; i < 20000; ++i)
-        large += (i ? "," : "") + std::to_string(i);
+    for (int i = 0; i < 20000; ++i) {
+        if (i) large += ',';
+        large += std::to_string(i);
+    }
     large += "]";
     plktest::LoopbackServer server([&](httplib::Server& s) {
         s.Get("/small", [](const httplib::Request&, httplib::Response& res) {
