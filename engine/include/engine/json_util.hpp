@@ -79,7 +79,7 @@ inline std::optional<nlohmann::ordered_json> decodeOrderedJson(std::string_view 
 // take such a pointer, so "absent" and "not an object" read the same.
 template <class J> const J* jsonMember(const J& v, std::string_view key) {
     if (!v.is_object()) return nullptr;
-    auto it = v.find(std::string(key));
+    auto it = v.find(key); // the object's ordering takes the view as it is: no copy of the key
     return it == v.end() ? nullptr : &*it;
 }
 template <class J> const J* jsonMember(const J* v, std::string_view key) { return v ? jsonMember(*v, key) : nullptr; }
