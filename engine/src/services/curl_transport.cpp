@@ -315,7 +315,8 @@ class CurlTransport final : public Transport {
                 if (r.response.size() < kDecodeOnWorkerBytes)
                     r.json = decodeJsonReply(r.response);
                 else
-                    c.job = worker_.post([response = c.response] { response->json = decodeJsonReply(response->response); });
+                    c.job =
+                        worker_.post([response = c.response] { response->json = decodeJsonReply(response->response); });
             }
             return c;
         }
