@@ -361,7 +361,7 @@ void Engine::setTextInputArea(const Rect& content) {
 }
 
 bool Engine::openSystemUrl(const std::string& url) {
-    if (config_.headless) return true;
+    if (virtualClock()) return true;
     return impl_->backend && impl_->backend->openUrl(url);
 }
 
@@ -509,7 +509,7 @@ void Engine::frame() {
     // Listeners added from here on first run next frame.
     const std::uint64_t lastListener = nextId_ - 1;
     frames_++;
-    if (config_.headless) {
+    if (virtualClock()) {
         auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
         keepToRealTime(target);
         clock_->advance(target - clock_->now());
