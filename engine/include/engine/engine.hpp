@@ -143,6 +143,10 @@ class Engine {
     // ---- Frame costs (config().frameStats) ----
     // Null unless the config asks for them.
     const FrameStats* frameStats() const { return stats_.get(); }
+    // Names the scene each frame's costs are counted to (the scene manager sets it).
+    void setFrameStatsScene(std::function<std::string()> sceneOfFrame) { sceneOfFrame_ = std::move(sceneOfFrame); }
+    // Logs the costs by scene and the peak resident memory, when frame costs are measured.
+    void logFrameStatsByScene() const;
 
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
@@ -232,6 +236,7 @@ class Engine {
     };
     std::optional<PaceAnchor> pace_;
     std::unique_ptr<FrameStats> stats_;
+    std::function<std::string()> sceneOfFrame_;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <thread>
 
@@ -556,8 +557,19 @@ void Engine::frame() {
     runPhase(FramePhase::render);
     if (stats_) {
         const double updateMs = static_cast<double>(renderStart - updateStart) / 1e6;
-        if (stats_->add(frames_, updateMs, drawMs + msSince(hooksStart))) logLine(statsLine(stats_->summary()));
+        if (stats_->add(frames_, updateMs, drawMs + msSince(hooksStart), sceneOfFrame_ ? sceneOfFrame_() : ""))
+            logLine(statsLine(stats_->summary()));
     }
+}
+
+void Engine::logFrameStatsByScene() const {
+    if (!stats_) return;
+    for (const SceneCost& c : stats_->byScene())
+        logLine(sceneStatsLine(c));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[stats] peak resident %.1f MB",
+                  static_cast<double>(peakResidentMemoryBytes()) / (1024.0 * 1024.0));
+    logLine(buf);
 }
 
 void Engine::runFrames(int n) {
@@ -583,6 +595,7 @@ void Engine::run() {
         else if (now - next > 10 * frameMs)
             next = now; // fell far behind (a stall): do not race to catch up
     }
+    logFrameStatsByScene();
 }
 
 // ---- Rendering ----
