@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
     cfg.documentsDir = opt.documents.value_or(defaultDocuments());
     if (opt.seed) cfg.seed = *opt.seed;
     cfg.windowTitle = "Plinkora";
-    // Requests carry the real time, and headless app time never outruns a reply.
+    // Requests carry the real time, and a script's app time never outruns a reply.
     cfg.wireTimeFromSystem = true;
-    cfg.paceToRealTime = opt.headless;
+    cfg.scripted = opt.script.has_value();
+    cfg.paceToRealTime = opt.headless || cfg.scripted;
     cfg.frameStats = opt.stats;
     app.platform = opt.platform;
     app.launchNotification = opt.launchNotification;

@@ -53,9 +53,10 @@ App::App(Settings settings, AppOptions options)
         std::make_unique<engine::Http>(options.transport ? std::move(options.transport) : engine::makeCurlTransport());
     engine::AudioOptions audio;
     audio.resourceDir = cfg.resourceDir;
-    audio.virtualOutput = cfg.headless;
+    // A script, in the window too, times sounds on its virtual clock and vibrates nothing.
+    audio.virtualOutput = cfg.headless || cfg.scripted;
     audio_ = std::make_unique<engine::Audio>(engine_->clock(), audio);
-    haptics_ = std::make_unique<engine::Haptics>(!cfg.headless);
+    haptics_ = std::make_unique<engine::Haptics>(!cfg.headless && !cfg.scripted);
     sounds_ = std::make_unique<Sounds>(*audio_, *haptics_);
 
     const engine::HttpLimits limits = requestLimits(settings_.http);

@@ -18,8 +18,11 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -253,6 +256,41 @@ StepResult expectDocument(const AppCommandDeps& d, const CommandArgs& a, bool pr
                             ")");
 }
 
+std::optional<std::string> checkNoArguments(const CommandArgs& a) {
+    if (!a.empty()) return std::string("too many arguments");
+    return std::nullopt;
+}
+
+// Every document is whole: no temporary file of a write that did not finish, and every
+// ".txt" document that opens as JSON reads as JSON to its end.
+StepResult expectWholeDocuments(const AppCommandDeps& d) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> broken;
+    for (const auto& entry : fs::directory_iterator(d.files.documents().root(), ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') && name.find(".tmp-") != std::string::npos) {
+            broken.push_back(name + " (an unfinished write)");
+            continue;
+        }
+        if (!name.ends_with(".txt")) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string body = text.str();
+        const auto first = body.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || (body[first] != '{' && body[first] != '[')) continue;
+        if (!json::accept(body)) broken.push_back(name + " (JSON cut short)");
+    }
+    if (ec) return StepResult::fail("the documents folder cannot be read: " + ec.message());
+    if (broken.empty()) return StepResult::pass();
+    std::string why = "not whole:";
+    for (const auto& b : broken)
+        why += " " + b;
+    return StepResult::fail(why);
+}
+
 } // namespace
 
 json apiFlagsJson(const ApiClient& api) {
@@ -282,6 +320,9 @@ void registerAppCommands(engine::CommandRegistry& reg, AppCommandDeps deps) {
     reg.registerCommand(
         "expect no-document", "expect no-document NAME",
         [deps](Automation&, const CommandArgs& a) { return expectDocument(deps, a, false); }, checkDocument);
+    reg.registerCommand(
+        "expect whole-documents", "expect whole-documents",
+        [deps](Automation&, const CommandArgs&) { return expectWholeDocuments(deps); }, checkNoArguments);
 }
 
 void addAppDumpSections(engine::Automation& automation, const AppCommandDeps& deps) {

@@ -840,6 +840,25 @@ TUTORIALS = {
 }
 
 
+def blip_player(cx, cy, r):
+    """Blipdash's player as its round draws it (white-hot, a purple ring, a pink glow), so the
+    pages never show it in the enemies' orange."""
+    gi, gdef = rad("#FFFFFF", "#C9A6FF", cx="0.4", cy="0.35", r="0.75")
+    face = "#1A1238"
+    out = '<defs>%s</defs>' % gdef
+    out += '<circle cx="%g" cy="%g" r="%g" fill="none" stroke="#FF4FA3" stroke-width="%g" stroke-opacity="0.85"/>' % (
+        cx, cy, r * 1.08, r * 0.26)
+    out += '<circle cx="%g" cy="%g" r="%g" fill="#A35CFF"/>' % (cx, cy, r)
+    out += '<circle cx="%g" cy="%g" r="%g" fill="url(#%s)"/>' % (cx, cy, r * 0.79, gi)
+    out += ('<circle cx="%g" cy="%g" r="%g" fill="%s"/><circle cx="%g" cy="%g" r="%g" fill="%s"/>'
+            '<path d="M%g %g Q%g %g %g %g" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round"/>') % (
+        cx - r * 0.27, cy - r * 0.07, r * 0.12, face, cx + r * 0.27, cy - r * 0.07, r * 0.12, face,
+        cx - r * 0.25, cy + r * 0.2, cx, cy + r * 0.42, cx + r * 0.25, cy + r * 0.2, face, r * 0.11)
+    out += '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="#FFFFFF" transform="rotate(-30 %g %g)"/>' % (
+        cx - r * 0.37, cy - r * 0.46, r * 0.21, r * 0.11, cx - r * 0.37, cy - r * 0.46)
+    return out
+
+
 def tutorial_scene(game, n, cx, cy):
     """The illustration of page n: the game's own pieces doing what the page says."""
     g = GAMES[game]
@@ -862,16 +881,16 @@ def tutorial_scene(game, n, cx, cy):
             out += g_trophy(cx, cy, 46, GOLD)
     elif game == "blipdash":
         if n == 1:
-            out += dot(cx, cy, 34, ORANGE) + hand % (cx + 14, cy + 52, INK) + (
+            out += blip_player(cx, cy, 34) + hand % (cx + 14, cy + 52, INK) + (
                 '<path d="M%g %g h-60" stroke="#FFFFFF" stroke-width="4" stroke-dasharray="8 8" stroke-linecap="round"/>' % (cx - 44, cy))
         elif n == 2:
-            out += dot(cx, cy + 30, 30, ORANGE) + dot(cx - 50, cy - 40, 14, DOT_BLUE, False) + dot(
+            out += blip_player(cx, cy + 30, 30) + dot(cx - 50, cy - 40, 14, DOT_BLUE, False) + dot(
                 cx + 40, cy - 55, 12, DOT_PURPLE, False) + dot(cx + 10, cy - 20, 10, LIME, False)
         elif n == 3:
-            out += dot(cx - 40, cy + 20, 30, ORANGE) + g_star(cx + 45, cy - 25, 30, RED, points=8, inner=0.5) + (
+            out += blip_player(cx - 40, cy + 20, 30) + g_star(cx + 45, cy - 25, 30, RED, points=8, inner=0.5) + (
                 '<path d="M%g %g l30 -26" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % (cx - 5, cy + 5, RED))
         elif n == 4:
-            out += dot(cx, cy - 10, 30, ORANGE) + hand % (cx + 8, cy + 70, INK) + (
+            out += blip_player(cx, cy - 10, 30) + hand % (cx + 8, cy + 70, INK) + (
                 '<path d="M%g %g l30 30 M%g %g l-30 30" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % (
                     cx + 40, cy + 20, cx + 70, cy + 20, RED))
         else:

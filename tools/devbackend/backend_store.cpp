@@ -285,7 +285,10 @@ Reply BackendStore::login(const FormPairs& f) {
     if (!a && email.empty() && !fbId.empty())
         for (auto& acc : accounts_)
             if (acc.facebookId == fbId) a = &acc;
-    if (!a) a = &create(email, fbId, param(f, "name"), "");
+    if (!a) {
+        a = &create(email, fbId, param(f, "name"), "");
+        a->lives = newAccountLives_;
+    }
     if (a->banned) return textReply("500");
     return jsonReply({{"id", a->id},
                       {"token", a->token},
@@ -312,7 +315,7 @@ Reply BackendStore::sign(const FormPairs& f) {
 Reply BackendStore::registerAccount(const FormPairs& f) {
     const std::string email = param(f, "email");
     if (byEmail(email)) return textReply("200");
-    create(email, param(f, "facebook_id"), param(f, "name"), param(f, "auth_query"));
+    create(email, param(f, "facebook_id"), param(f, "name"), param(f, "auth_query")).lives = newAccountLives_;
     return textReply("100");
 }
 

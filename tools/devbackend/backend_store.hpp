@@ -48,6 +48,8 @@ class BackendStore {
 
     // Back to the fixtures' state.
     void reset();
+    // The lives an account gets when it is made here (registered, or a first log-in).
+    void setNewAccountLives(int lives) { newAccountLives_ = lives; }
     // Answers one signed action (LOGIN, SIGN, ...) given its decoded form pairs; `now` is
     // Unix seconds (share cooldowns, code dates).
     Reply handle(std::string_view action, const FormPairs& form, std::int64_t now);
@@ -108,6 +110,7 @@ class BackendStore {
     std::map<std::string, std::vector<Row>> seeded_;            // other players, by campaign
     std::map<std::string, bool> usedCodes_;
     long long nextId_ = 1001;
+    int newAccountLives_ = 0;
     long long nextOrder_ = 1;
 };
 

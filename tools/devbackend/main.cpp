@@ -48,6 +48,7 @@ struct Options {
     int campaigns = 0;                               // 0: the fixture's campaigns as they are
     int players = 0;                                 // every leaderboard filled up to this many players
     std::vector<std::pair<std::string, int>> prizes; // campaign id, prizes kept
+    int newAccountLives = 0;
 };
 
 std::optional<std::string> readFile(const fs::path& p) {
@@ -98,6 +99,7 @@ class Server {
   public:
     explicit Server(Options o) : opt_(std::move(o)), store_(loadFixtures(), opt_.secretKey) {
         if (!opt_.logFile.empty()) logOut_.open(opt_.logFile, std::ios::app);
+        store_.setNewAccountLives(opt_.newAccountLives);
     }
 
     int run() {
@@ -461,7 +463,7 @@ void usage() {
     std::cerr << "usage: devbackend --port N [--log FILE.jsonl] [--fixtures DIR] [--settings SETTINGS.json]\n"
                  "                  [--consumer-key K --consumer-secret S --token T --token-secret TS]\n"
                  "                  [--secret-key K] [--stall-ms MS] [--campaigns N] [--players N]\n"
-                 "                  [--prizes CAMPAIGN_ID=N]...\n";
+                 "                  [--prizes CAMPAIGN_ID=N]... [--new-account-lives N]\n";
 }
 
 std::optional<Options> parseArgs(int argc, char** argv) {
@@ -498,6 +500,8 @@ std::optional<Options> parseArgs(int argc, char** argv) {
                 o.players = std::stoi(v);
             else if (a == "--prizes" && v.find('=') != std::string::npos)
                 o.prizes.emplace_back(v.substr(0, v.find('=')), std::stoi(v.substr(v.find('=') + 1)));
+            else if (a == "--new-account-lives")
+                o.newAccountLives = std::stoi(v);
             else
                 return std::nullopt;
         } catch (...) {

@@ -137,6 +137,8 @@ void BlipdashRound::buildRound() {
     area->setName("touch_area");
     area->addTouchListener([this](const engine::TouchEvent& ev) { return onTouch(ev); }, scope());
     touchArea_ = area;
+    // The falling objects fall beneath the HUD bar and its numbers, above the player.
+    dropLayer_ = engine::addGroup(&view());
 
     if (auto bar = e.addImage(&view(), look_.hudBar.name, kHudW * W, kHudH * W, look_.hudBar.base)) {
         bar->setPosition(kHudX * W, kHudY * H);
@@ -157,7 +159,7 @@ void BlipdashRound::buildRound() {
     hudScore_ = number(kScoreX, "hud_score");
 
     field_ = std::make_unique<DropField>(app(), *this, world_, look_.drops,
-                                         DropField::Hud{hudDots_, hudEnemies_, hudScore_});
+                                         DropField::Hud{hudDots_, hudEnemies_, hudScore_}, dropLayer_.get());
     placePlayer();
     field_->buildFloorAndWalls();
     instructions_ = std::make_unique<InstructionLayer>(e, view(), scope());
@@ -183,6 +185,7 @@ void BlipdashRound::placePlayer() {
         dot->setFill(1, 1, 1);
         player_ = dot;
     }
+    if (dropLayer_) view().insert(static_cast<std::size_t>(std::max(0, view().indexOf(dropLayer_.get()))), player_);
     player_->setPosition(kStartX * W, kStartY * H);
     player_->setName("player");
     engine::BodyOptions o = engine::BodyOptions::circle(kPlayerRadius * W, engine::BodyType::kinematicBody);

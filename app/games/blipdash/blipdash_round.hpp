@@ -9,6 +9,7 @@
 #include "app/games/round/hit_sprite.hpp"
 #include "app/games/round/round_scene.hpp"
 
+#include "engine/group.hpp"
 #include "engine/physics.hpp"
 
 #include <memory>
@@ -94,6 +95,7 @@ class BlipdashRound : public RoundScene {
     engine::AudioHandle die_;
     std::unique_ptr<HitSprite> explosion_;
     engine::DisplayPtr touchArea_, player_;
+    engine::GroupPtr dropLayer_; // above the player, under the HUD
     engine::TextPtr hudDots_, hudEnemies_, hudScore_;
     bool started_ = false;
     bool touchedOnce_ = false;

@@ -38,8 +38,9 @@ bool segmentMeetsCircle(float x0, float y0, float x1, float y1, float cx, float 
     return px * px + py * py <= r * r;
 }
 
-DropField::DropField(App& app, engine::Scene& owner, engine::PhysicsWorld& world, DropLook look, Hud hud)
-    : app_(app), owner_(owner), world_(world), look_(std::move(look)), hud_(std::move(hud)),
+DropField::DropField(App& app, engine::Scene& owner, engine::PhysicsWorld& world, DropLook look, Hud hud,
+                     engine::Group* dropLayer)
+    : app_(app), owner_(owner), dropLayer_(dropLayer), world_(world), look_(std::move(look)), hud_(std::move(hud)),
       good_(app.audio().loadSound(kGoodSound)), bar_(app.engine(), owner.view(), owner.scope()),
       notice_(app.engine(), owner.view(), owner.scope(),
               PowerNoticeLook{look_.noticeFont, 24, 0.5f, 0.3f, look_.noticeFill, 400}) {
@@ -185,10 +186,10 @@ engine::DisplayPtr DropField::spawn(DropKind kind, float x, float y, int look) {
     case DropKind::enemy: picture = look == 2 ? &look_.enemySecond : &look_.enemyFirst; break;
     }
     const float size = kDropSize * W;
-    engine::DisplayPtr object = e.addImage(&view(), picture->name, size, size, picture->base);
+    engine::DisplayPtr object = e.addImage(&dropLayer(), picture->name, size, size, picture->base);
     if (!object) {
         // The picture is missing (logged): a plain disc keeps the round playable.
-        auto disc = engine::addCircle(&view(), 0, 0, size / 2);
+        auto disc = engine::addCircle(&dropLayer(), 0, 0, size / 2);
         disc->setFill(kind == DropKind::enemy ? engine::Color{1, 0.54f, 0.12f} : engine::Color{0.2f, 0.6f, 1});
         object = disc;
     }

@@ -96,7 +96,10 @@ class DropField {
         engine::TextPtr dots, enemies, score;
     };
 
-    DropField(App& app, engine::Scene& owner, engine::PhysicsWorld& world, DropLook look, Hud hud);
+    // The falling objects go into `dropLayer` (null: the owner's view), so the round can keep
+    // its HUD drawn above them.
+    DropField(App& app, engine::Scene& owner, engine::PhysicsWorld& world, DropLook look, Hud hud,
+              engine::Group* dropLayer = nullptr);
     DropField(const DropField&) = delete;
     DropField& operator=(const DropField&) = delete;
 
@@ -163,9 +166,11 @@ class DropField {
     void showScore();
     bool powerUpInPlay() const;
     engine::Group& view() { return owner_.view(); }
+    engine::Group& dropLayer() { return dropLayer_ ? *dropLayer_ : owner_.view(); }
 
     App& app_;
     engine::Scene& owner_;
+    engine::Group* dropLayer_ = nullptr;
     engine::PhysicsWorld& world_;
     DropLook look_;
     Hud hud_;

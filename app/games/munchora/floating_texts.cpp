@@ -30,7 +30,10 @@ engine::Scope* FloatingTexts::owner() const { return ownerToken_.alive() ? owner
 void FloatingTexts::newTitle(const std::string& text, float x, float y, float fontSize) {
     auto group = group_.lock();
     if (!group) return;
-    auto shadow = engine_.addText(group.get(), {text, kFont, fontSize}, x + 4, y + 4);
+    // The copy lies a twelfth of the size off (2 units at 24): the condensed face that stands in
+    // for the heavy display face has thin strokes, and 4 units read as a second title.
+    const float off = fontSize / 12;
+    auto shadow = engine_.addText(group.get(), {text, kFont, fontSize}, x + off, y + off);
     shadow->setFill(0, 0, 0);
     auto title = engine_.addText(group.get(), {text, kFont, fontSize}, x, y);
     title->setFill(1, 1, 1);

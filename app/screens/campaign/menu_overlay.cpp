@@ -31,7 +31,6 @@ constexpr float kRowHeight = 50;
 constexpr float kIconX = 40, kCaptionX = 70, kIconSize = 32;
 constexpr float kCloseWidth = 0.3f, kCloseHeight = 40;
 constexpr float kStripTop = 0.685f;
-constexpr float kPlateAlpha = 0.9f;
 
 } // namespace
 
@@ -49,7 +48,7 @@ void MenuOverlay::show(const engine::SceneEvent& ev) {
     auto plate = engine::addRect(&view(), W / 2, (top + bottom) / 2, W, bottom - top);
     const Rgb& menu = currentColourSet(s).menu;
     plate->setFill(brand ? skinPaint(app_, skin::UIAuxGradient, menu) : engine::Paint::solid(toColor(menu)));
-    plate->setAlpha(kPlateAlpha);
+    // Opaque: the home's controls showing through read as rows of the panel.
     plate->setName("menu_plate");
     // The plate is not a way through to the screen beneath.
     plate->addTouchListener([](const engine::TouchEvent&) { return true; }, scope());

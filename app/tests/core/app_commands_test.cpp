@@ -416,6 +416,20 @@ TEST_F(AppCommandsTest, ExpectDocumentTakesTheDocumentNameOrTheExactFileName) {
     EXPECT_EQ(rig_->run("expect no-document userdata").failed, 0) << rig_->report();
 }
 
+TEST_F(AppCommandsTest, ExpectWholeDocumentsFindsUnfinishedWritesAndCutJson) {
+    ASSERT_TRUE(rig_->files.saveData(R"({"email":"ana.lopez@example.com"})", doc::userdata));
+    ASSERT_TRUE(rig_->files.saveFile("sessionToken.txt", "abc123"));
+    ASSERT_TRUE(rig_->files.saveFile("Prize1_101", "\x89PNG"));
+    EXPECT_EQ(rig_->run("expect whole-documents").failed, 0) << rig_->report();
+
+    const fs::path docs = rig_->files.documents().root();
+    std::ofstream(docs / "userdata_2.txt") << R"({"name":"Ana","coun)";
+    std::ofstream(docs / ".jsonSkin.txt.tmp-a1b2c3") << "{";
+    EXPECT_EQ(rig_->run("expect whole-documents").failed, 1);
+    EXPECT_TRUE(contains(rig_->report(), "userdata_2.txt (JSON cut short)")) << rig_->report();
+    EXPECT_TRUE(contains(rig_->report(), ".jsonSkin.txt.tmp-a1b2c3 (an unfinished write)")) << rig_->report();
+}
+
 // A real local backend, started once for these tests.
 class AppCommandsBackendTest : public ::testing::Test {
   protected:

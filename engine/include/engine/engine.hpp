@@ -46,6 +46,9 @@ struct EngineConfig {
     // Measures every frame and logs the figures every FrameStats::kWindow frames
     // (`--stats`); headless frames are then drawn too, so the figures are a real frame's.
     bool frameStats = false;
+    // An automation script drives a window: its frames move app time by 1/30 s as headless
+    // frames do (so a script means the same in both), and the system browser is not opened.
+    bool scripted = false;
 };
 
 // Order of the work in one frame.
@@ -74,6 +77,8 @@ class Engine {
     // False when the backend could not start (no window, no renderer); nothing draws then.
     bool ok() const;
     bool headless() const { return config_.headless; }
+    // App time moves by 1/30 s a frame (headless, or a scripted window).
+    bool virtualClock() const { return config_.headless || config_.scripted; }
     const EngineConfig& config() const { return config_; }
 
     Clock& clock() { return *clock_; }
@@ -140,6 +145,10 @@ class Engine {
     // ---- Frame costs (config().frameStats) ----
     // Null unless the config asks for them.
     const FrameStats* frameStats() const { return stats_.get(); }
+    // Names the scene each frame's costs are counted to (the scene manager sets it).
+    void setFrameStatsScene(std::function<std::string()> sceneOfFrame) { sceneOfFrame_ = std::move(sceneOfFrame); }
+    // Logs the costs by scene and the peak resident memory, when frame costs are measured.
+    void logFrameStatsByScene() const;
 
     // ---- Platform events ----
     // Listeners run latest-added first until one returns true (consumed).
@@ -229,6 +238,7 @@ class Engine {
     };
     std::optional<PaceAnchor> pace_;
     std::unique_ptr<FrameStats> stats_;
+    std::function<std::string()> sceneOfFrame_;
     std::uint64_t nextId_ = 1;
     std::shared_ptr<bool> alive_;
 

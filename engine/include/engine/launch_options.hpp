@@ -18,7 +18,7 @@ struct LaunchOptions {
     bool help = false;
     bool offline = false;                           // every request fails as a transport failure from the first frame
     bool stats = false;                             // log frame costs and resident memory every 300 frames
-    std::optional<std::filesystem::path> script;    // an existing file; needs headless
+    std::optional<std::filesystem::path> script;    // an existing file; headless or in the window
     std::optional<std::filesystem::path> settings;  // an existing file
     std::optional<std::filesystem::path> documents; // created when missing
     std::optional<std::filesystem::path> resources; // an existing folder

@@ -34,7 +34,8 @@ std::string launchUsage(std::string_view program) {
     return "usage: " + p +
            " [options]\n"
            "  --headless                 run without a window, on a virtual clock\n"
-           "  --script FILE              play an automation script (with --headless)\n"
+           "  --script FILE              play an automation script on a virtual clock (headless, or in\n"
+           "                             the window, where `screenshot` takes what the window shows)\n"
            "  --settings FILE            the settings file\n"
            "  --documents DIR            the documents folder (created when missing)\n"
            "  --resources DIR            the resource folder\n"
@@ -140,7 +141,6 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& args) {
         }
         if (auto err = it->second(*value)) return {std::nullopt, *err};
     }
-    if (!o.help && o.script && !o.headless) return {std::nullopt, "--script needs --headless"};
     return {o, {}};
 }
 

@@ -79,7 +79,15 @@ nlohmann::json ScriptRunner::dump() const {
         j["stats"] = {{"frames", {{"first", f.firstFrame}, {"last", f.lastFrame}}},
                       {"updateMs", {{"median", ms(f.updateMedianMs)}, {"worst", ms(f.updateWorstMs)}}},
                       {"renderMs", {{"median", ms(f.renderMedianMs)}, {"worst", ms(f.renderWorstMs)}}},
-                      {"residentBytes", f.residentBytes}};
+                      {"residentBytes", f.residentBytes},
+                      {"peakResidentBytes", peakResidentMemoryBytes()}};
+        nlohmann::json scenes = nlohmann::json::array();
+        for (const SceneCost& c : stats->byScene())
+            scenes.push_back({{"scene", c.scene},
+                              {"frames", c.frames},
+                              {"updateMs", {{"median", ms(c.updateMedianMs)}, {"worst", ms(c.updateWorstMs)}}},
+                              {"renderMs", {{"median", ms(c.renderMedianMs)}, {"worst", ms(c.renderWorstMs)}}}});
+        j["stats"]["scenes"] = std::move(scenes);
     }
     for (const auto& [key, fn] : dumpSections_) {
         try {
@@ -92,6 +100,7 @@ nlohmann::json ScriptRunner::dump() const {
 }
 
 ScriptSummary ScriptRunner::finish(ScriptSummary s) {
+    engine_.logFrameStatsByScene();
     report(s.closingLine());
     return s;
 }

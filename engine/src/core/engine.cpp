@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <thread>
 
@@ -367,7 +368,7 @@ void Engine::setTextInputArea(const Rect& content) {
 }
 
 bool Engine::openSystemUrl(const std::string& url) {
-    if (config_.headless) return true;
+    if (virtualClock()) return true;
     return impl_->backend && impl_->backend->openUrl(url);
 }
 
@@ -515,7 +516,7 @@ void Engine::frame() {
     // Listeners added from here on first run next frame.
     const std::uint64_t lastListener = nextId_ - 1;
     frames_++;
-    if (config_.headless) {
+    if (virtualClock()) {
         auto target = static_cast<std::int64_t>(std::llround(static_cast<double>(frames_) * 1000.0 / kFps));
         keepToRealTime(target);
         clock_->advance(target - clock_->now());
@@ -562,8 +563,19 @@ void Engine::frame() {
     runPhase(FramePhase::render);
     if (stats_) {
         const double updateMs = static_cast<double>(renderStart - updateStart) / 1e6;
-        if (stats_->add(frames_, updateMs, drawMs + msSince(hooksStart))) logLine(statsLine(stats_->summary()));
+        if (stats_->add(frames_, updateMs, drawMs + msSince(hooksStart), sceneOfFrame_ ? sceneOfFrame_() : ""))
+            logLine(statsLine(stats_->summary()));
     }
+}
+
+void Engine::logFrameStatsByScene() const {
+    if (!stats_) return;
+    for (const SceneCost& c : stats_->byScene())
+        logLine(sceneStatsLine(c));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[stats] peak resident %.1f MB",
+                  static_cast<double>(peakResidentMemoryBytes()) / (1024.0 * 1024.0));
+    logLine(buf);
 }
 
 void Engine::runFrames(int n) {
@@ -589,6 +601,7 @@ void Engine::run() {
         else if (now - next > 10 * frameMs)
             next = now; // fell far behind (a stall): do not race to catch up
     }
+    logFrameStatsByScene();
 }
 
 // ---- Rendering ----

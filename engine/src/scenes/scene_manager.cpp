@@ -39,9 +39,15 @@ SceneManager::SceneManager(Engine& engine)
         FramePhase::transitions, [this] { stepEffect(); }, hooks_);
     engine_.addFrameHook(
         FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
+    // Frame costs (`--stats`) are counted to the scene up, with its overlay when one is.
+    engine_.setFrameStatsScene([this] {
+        const std::string scene = currentSceneId(), over = overlayId();
+        return over.empty() ? scene : scene + " + " + over;
+    });
 }
 
 SceneManager::~SceneManager() {
+    engine_.setFrameStatsScene(nullptr);
     hooks_.end();
     queue_.clear();
     effect_.reset();

@@ -50,6 +50,11 @@ TEST(LaunchOptions, GoodLinesSetEveryOption) {
     EXPECT_TRUE(o.offline);
     EXPECT_FALSE(o.stats);
     EXPECT_TRUE(parseLaunchOptions({"--headless", "--stats"}).options->stats);
+    // A script may also play in the window.
+    auto w = parseLaunchOptions({"--script", t.p("a.plk")});
+    ASSERT_TRUE(w.options) << w.error;
+    EXPECT_FALSE(w.options->headless);
+    EXPECT_EQ(w.options->script, fs::path(t.p("a.plk")));
 
     auto d = parseLaunchOptions({});
     ASSERT_TRUE(d.options);
@@ -78,7 +83,6 @@ TEST(LaunchOptions, BadLinesGiveOneLineErrors) {
         {{"--screen", "0x1136"}, "bad --screen 0x1136 (expected WxH, e.g. 640x1136)"},
         {{"--screen", "640x-5"}, "bad --screen 640x-5 (expected WxH, e.g. 640x1136)"},
         {{"--headless", "--script", t.p("missing.plk")}, "no script file " + t.p("missing.plk")},
-        {{"--script", t.p("a.plk")}, "--script needs --headless"},
         {{"--settings", t.p("none.json")}, "no settings file " + t.p("none.json")},
         {{"--resources", t.p("a.plk")}, "no resource folder " + t.p("a.plk")},
         {{"--documents", t.p("a.plk")}, "--documents is not a folder: " + t.p("a.plk")},

@@ -62,6 +62,34 @@ TEST(FrameStats, TheLogLineNamesItsFramesFiguresAndMemory) {
                                     "1.10 ms, worst 3.02 ms; resident 91.4 MB");
 }
 
+TEST(FrameStats, CostsByScene) {
+    FrameStats s;
+    std::int64_t frame = 0;
+    // The list, a round with a spike, the list again: one entry a scene, in order of first showing.
+    for (double ms : {1.0, 1.0, 3.0})
+        s.add(++frame, ms, 2 * ms, "script/scene/home");
+    for (double ms : {0.5, 0.52, 40.0, 0.5})
+        s.add(++frame, ms, 1.0, "script/scene/game/munchora/game");
+    s.add(++frame, 1.0, 2.0, "script/scene/home");
+    s.add(++frame, 250.0, 2.0, "script/scene/home"); // past the last bin: the worst stays exact
+    const auto scenes = s.byScene();
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0].scene, "script/scene/home");
+    EXPECT_EQ(scenes[0].frames, 5);
+    EXPECT_NEAR(scenes[0].updateMedianMs, 1.0, 0.01);
+    EXPECT_DOUBLE_EQ(scenes[0].updateWorstMs, 250.0);
+    EXPECT_NEAR(scenes[0].renderMedianMs, 2.0, 0.01);
+    EXPECT_DOUBLE_EQ(scenes[0].renderWorstMs, 6.0);
+    EXPECT_EQ(scenes[1].frames, 4);
+    EXPECT_NEAR(scenes[1].updateMedianMs, 0.5, 0.01);
+    EXPECT_DOUBLE_EQ(scenes[1].updateWorstMs, 40.0);
+    engine::SceneCost c{"script/scene/game/munchora/game", 4, 0.504, 40, 1.0, 1.0};
+    EXPECT_EQ(engine::sceneStatsLine(c), "[stats] scene script/scene/game/munchora/game: 4 frames; update "
+                                         "median 0.50 ms, worst 40.00 ms; render median 1.00 ms, worst 1.00 ms");
+    EXPECT_GE(engine::peakResidentMemoryBytes(), engine::residentMemoryBytes() / 2);
+    EXPECT_GT(engine::peakResidentMemoryBytes(), 0);
+}
+
 TEST(FrameStats, AnEngineMeasuresEveryFrameOnlyWhenAsked) {
     engine::testing::LogCapture log(true);
     engine::Scope owner;
@@ -70,6 +98,7 @@ TEST(FrameStats, AnEngineMeasuresEveryFrameOnlyWhenAsked) {
     config.frameStats = true;
     engine::Engine e(config);
     int renderHooks = 0;
+    e.setFrameStatsScene([] { return std::string("a scene"); });
     // A slow listener is update cost; the render hooks are render cost.
     e.addFrameListener([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, owner);
     e.addFrameHook(
@@ -86,11 +115,17 @@ TEST(FrameStats, AnEngineMeasuresEveryFrameOnlyWhenAsked) {
     for (const auto& l : log.lines)
         lines += std::regex_match(l, line) ? 1 : 0;
     EXPECT_EQ(lines, 2);
+    ASSERT_EQ(e.frameStats()->byScene().size(), 1u);
+    EXPECT_EQ(e.frameStats()->byScene()[0].frames, FrameStats::kWindow * 2);
+    e.logFrameStatsByScene();
+    EXPECT_EQ(log.countContaining("[stats] scene a scene: 600 frames;"), 1);
+    EXPECT_EQ(log.countContaining("[stats] peak resident "), 1);
 
     engine::Engine plain(engine::EngineConfig{});
     plain.runFrames(FrameStats::kWindow);
     EXPECT_EQ(plain.frameStats(), nullptr);
-    EXPECT_EQ(log.countContaining("[stats]"), 2);
+    plain.logFrameStatsByScene();
+    EXPECT_EQ(log.countContaining("[stats]"), 4);
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 // game values, play again, and nothing left running after the round is gone.
 #include "blipdash_fixture.hpp"
 
+#include "engine/group.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+
 namespace plinkora {
 namespace {
 
@@ -45,6 +51,33 @@ TEST_F(BlipdashRoundTest, ViewAndHudAsTheRoundIsShown) {
     EXPECT_TRUE(field().countingOn());
     EXPECT_TRUE(field().collisionsActive());
     EXPECT_FALSE(field().dotTimerRunning());
+}
+
+TEST_F(BlipdashRoundTest, FallingObjectsDrawAboveThePlayerAndBeneathTheHud) {
+    enterBlipdash();
+    holdPlayer();
+    const engine::DisplayPtr enemy = place(DropKind::enemy, 0.5f * W(), 0.06f * H());
+    const engine::DisplayPtr dot = place(DropKind::plus, 0.8f * W(), 0.06f * H());
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(dot, nullptr);
+    // Draw order: each object's place in a walk of the round's view; later is drawn on top.
+    std::map<std::string, int> order;
+    int next = 0;
+    std::function<void(const engine::DisplayObject&)> walk = [&](const engine::DisplayObject& o) {
+        if (!o.name().empty()) order[o.name()] = next;
+        ++next;
+        if (const auto* g = dynamic_cast<const engine::Group*>(&o))
+            for (const auto& c : g->children())
+                walk(*c);
+    };
+    walk(bd()->view());
+    ASSERT_TRUE(order.count("hud_bar"));
+    for (const auto& drop : {enemy, dot}) {
+        SCOPED_TRACE(drop->name());
+        EXPECT_LT(order.at("player"), order.at(drop->name()));
+        for (const char* hud : {"hud_bar", "hud_dots", "hud_enemies", "hud_score"})
+            EXPECT_LT(order.at(drop->name()), order.at(hud)) << hud;
+    }
 }
 
 TEST_F(BlipdashRoundTest, TheDotKeepsItsOffsetFromTheFingerAndStopsAtTheMargins) {

@@ -130,8 +130,8 @@ TEST(FloatingTexts, TitleOverItsShadowFadesOnDelete) {
     auto shadow = std::dynamic_pointer_cast<engine::Text>(rig.view->child(0));
     auto title = std::dynamic_pointer_cast<engine::Text>(rig.view->child(1));
     EXPECT_EQ(shadow->fill().top, (engine::Color{0, 0, 0}));
-    EXPECT_EQ(shadow->x(), 164);
-    EXPECT_EQ(shadow->y(), 146);
+    EXPECT_EQ(shadow->x(), 162);
+    EXPECT_EQ(shadow->y(), 144);
     EXPECT_EQ(title->text(), "¡Rompe las Galletas!");
     rig.texts.deleteTitle();
     rig.runUntil(150);

@@ -55,7 +55,7 @@ struct DesktopWebPopupOptions {
     // The callback address the page ends on, "http://127.0.0.1:PORT/path": the listener
     // binds that port on 127.0.0.1 and reports only addresses beneath it.
     std::string callbackPrefix;
-    // Opens an address in the system browser; default SDL_OpenURL (headless: nothing).
+    // Opens an address in the system browser; default SDL_OpenURL (headless or scripted: nothing).
     std::function<bool(const std::string&)> openBrowser;
 };
 
@@ -75,7 +75,7 @@ class DesktopWebPopup final : public WebPopup, public WebPopupControl {
     bool gotoUrl(const std::string& url) override;
     bool closeByHand() override;
 
-    // Addresses handed to the browser, in order (headless runs only record them).
+    // Addresses handed to the browser, in order (headless and scripted runs only record them).
     const std::vector<std::string>& browserUrls() const { return browserUrls_; }
     // The port the listener is bound to while open, else 0.
     int listeningPort() const;
