@@ -9,6 +9,7 @@
 #include "app/core/shared_state.hpp"
 #include "app/games/blipdash/blipdash_round.hpp"
 #include "app/games/register_rounds.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -30,14 +31,8 @@ namespace {
 constexpr int kW = 640, kH = 1136, kFrames = 900, kWarmup = 30, kBodies = 60;
 const std::string kRes = PLK_RESOURCE_DIR;
 
-struct Stats {
-    double median = 0, p99 = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
-}
+using Stats = plkbench::FrameStats;
+constexpr auto stats = plkbench::frameStats;
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -145,15 +140,7 @@ std::vector<double> rawRun(int shown) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     TTF_Init();
     TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/lato/Lato-Bold.ttf", 36);
-    auto load = [&](const std::string& name) {
-        SDL_Surface* png = IMG_Load((kRes + "/" + name).c_str());
-        SDL_Surface* s = png ? SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (png) SDL_FreeSurface(png);
-        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        if (s) SDL_FreeSurface(s);
-        return t;
-    };
+    auto load = [&](const std::string& name) { return plkbench::loadArgbTexture(r, kRes + "/" + name); };
     const std::string dir = "images/blipdash/scene/3_game/";
     SDL_Texture* bg = load(dir + "background@2x.png");
     SDL_Texture* hud = load(dir + "timer_game@2x.png");

@@ -8,6 +8,7 @@
 #include "app/core/settings.hpp"
 #include "app/screens/campaign/campaign_list_scene.hpp"
 #include "app/screens/register_scenes.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -38,14 +39,8 @@ constexpr float kScale = 2; // pixels per content unit at 640 wide
 const fs::path kFixtures = fs::path(PLK_SOURCE_DIR) / "tools/devbackend/fixtures/campaigns";
 const fs::path kResources = PLK_RESOURCE_DIR;
 
-struct Stats {
-    double median = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
+using Stats = plkbench::FrameStats;
+constexpr auto stats = plkbench::frameStats;
 
 // The local backend's document with 50 campaigns, as `devbackend --campaigns 50` serves it.
 std::string document() {

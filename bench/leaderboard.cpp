@@ -10,6 +10,7 @@
 #include "app/screens/leaderboards/leaderboard_rules.hpp"
 #include "app/screens/leaderboards/leaderboard_scene.hpp"
 #include "app/screens/register_scenes.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -37,14 +38,8 @@ constexpr float kScale = 2; // pixels per content unit at 640 wide
 constexpr float kRowH = 40;
 const fs::path kResources = PLK_RESOURCE_DIR;
 
-struct Stats {
-    double median = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
+using Stats = plkbench::FrameStats;
+constexpr auto stats = plkbench::frameStats;
 
 // What the local backend's `--players 1100` serves: names of every length, falling scores.
 std::string name(int p) {

@@ -9,6 +9,7 @@
 #include "app/games/munchora/floating_texts.hpp"
 #include "app/games/munchora/round_clock.hpp"
 #include "app/games/munchora/score_counter.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -31,14 +32,8 @@ namespace {
 constexpr int kW = 640, kH = 1136, kFrames = 900, kWarmup = 30;
 const std::string kRes = PLK_RESOURCE_DIR;
 
-struct Stats {
-    double median = 0, p99 = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
-}
+using Stats = plkbench::FrameStats;
+constexpr auto stats = plkbench::frameStats;
 
 // "+300pts", built in steps (GCC 12 warns falsely about "+" + std::string at -O2).
 std::string pointsText(int points) {
@@ -123,16 +118,7 @@ std::vector<double> rawRun(int texts) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     TTF_Init();
     TTF_Font* font = TTF_OpenFont("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf", 40);
-    // Surfaces in the target's format, as the engine keeps its pictures.
-    auto load = [&](const std::string& name) {
-        SDL_Surface* png = IMG_Load((kRes + "/" + name).c_str());
-        SDL_Surface* s = png ? SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (png) SDL_FreeSurface(png);
-        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        if (s) SDL_FreeSurface(s);
-        return t;
-    };
+    auto load = [&](const std::string& name) { return plkbench::loadArgbTexture(r, kRes + "/" + name); };
     SDL_Texture* bg = load("images/munchora/scene/3_game/background@2x.png");
     SDL_Texture* header = load("images/munchora/scene/3_game/header_base@2x.png");
     std::vector<SDL_Texture*> cookies;

@@ -10,6 +10,7 @@
 #include "app/games/orbizoom/orbizoom_round.hpp"
 #include "app/games/register_rounds.hpp"
 #include "app/games/round/round_params.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -42,14 +43,8 @@ const std::string kRes = PLK_RESOURCE_DIR;
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-struct Stats {
-    double median = 0, p99 = 0, worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 99 / 100], ms.back()};
-}
+using Stats = plkbench::FrameStats;
+constexpr auto stats = plkbench::frameStats;
 
 struct EngineRun {
     std::vector<double> frame, physics;
@@ -167,13 +162,8 @@ std::vector<double> rawRun(int objects) {
     TTF_Init();
     TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/lato/Lato-Bold.ttf", 36);
     auto load = [&](const std::string& name) {
-        SDL_Surface* png = IMG_Load((kRes + "/" + name).c_str());
-        SDL_Surface* s = png ? SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (png) SDL_FreeSurface(png);
-        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_Texture* t = plkbench::loadArgbTexture(r, kRes + "/" + name);
         if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear); // as the engine draws every picture
-        if (s) SDL_FreeSurface(s);
         return t;
     };
     const std::string dir = "images/orbizoom/";
