@@ -29,6 +29,11 @@ engine::Paint skinPaint(App& app, std::string_view key, const Rgb& fallback) {
     return engine::Paint::solid(toColor(fallback));
 }
 
+engine::Paint screenBackground(App& app, bool brand) {
+    const Rgb& base = currentColourSet(app.state()).background;
+    return brand ? skinPaint(app, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base));
+}
+
 std::string campaignPicture(const SharedState& s, std::string_view key) {
     const CampaignRecord* r = currentRecord(s);
     if (!r || !r->id) return {};

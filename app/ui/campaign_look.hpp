@@ -26,6 +26,9 @@ engine::Color toColor(const Rgb& rgb, float alpha = 1);
 // The campaign's colour `key` from the stored campaign document, or `fallback` when the
 // document, the campaign or the key is missing.
 engine::Paint skinPaint(App& app, std::string_view key, const Rgb& fallback);
+// A screen's full background: the campaign's main gradient in the brand look, else the
+// current colour set's background.
+engine::Paint screenBackground(App& app, bool brand);
 
 // A downloaded picture's name: `key` followed by the current campaign record's `id`;
 // empty when no record is current (nothing can then be downloaded under it).

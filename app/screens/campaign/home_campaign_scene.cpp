@@ -122,8 +122,7 @@ void HomeCampaignScene::buildView() {
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
     auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    const Rgb& base = currentColourSet(s).background;
-    bg->setFill(brand_ ? skinPaint(app_, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base)));
+    bg->setFill(screenBackground(app_, brand_));
     buildProfileStrip(topBarHeight(H) + kStripGap);
     if (choice_.livesLine) buildLivesLine(H * kLivesY);
     buildButtons();

@@ -87,12 +87,10 @@ void LeaderboardScene::hide(const engine::SceneEvent& ev) {
 void LeaderboardScene::buildHeader() {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
-    const ColorSet& set = currentColourSet(s);
     const float W = e.viewWidth(), H = e.viewHeight();
     const bool brand = sponsored();
     auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(brand ? skinPaint(app_, skin::UIMainGradient, set.background)
-                      : engine::Paint::solid(toColor(set.background)));
+    bg->setFill(screenBackground(app_, brand));
     const std::string bold = s.tipografia.bold[skin_];
     const std::string reg = s.tipografia.reg[skin_];
     if (auto t = addCaption(e, view(), kTitle, CaptionStyle{bold, 24}, W / 2, H * kTitleY)) t->setName("title");

@@ -28,9 +28,8 @@ void AboutScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    const Rgb& base = currentColourSet(s).background;
     auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(isBrandLook(s) ? skinPaint(app_, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base)));
+    bg->setFill(screenBackground(app_, isBrandLook(s)));
 
     const std::string folder = gameFolder(s, "scene/8_about");
     const int skin = SkinTable<int>::inRange(s.indexGame.value_or(0)) ? *s.indexGame : kSkinMunchora;

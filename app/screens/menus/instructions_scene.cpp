@@ -21,8 +21,7 @@ void InstructionsScene::show(const engine::SceneEvent& ev) {
         look.pages.push_back(resolvePicture(app_.engine(), own, folder + "tutorial_" + std::to_string(n) + "@2x.png"));
         look.markers.push_back(folder + "indicator_" + std::to_string(n) + "b@2x.png");
     }
-    const Rgb& base = currentColourSet(s).background;
-    look.background = brand ? skinPaint(app_, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base));
+    look.background = screenBackground(app_, brand);
     pager_ = std::make_unique<SlideView>(app_.engine(), view(), scope(), std::move(look));
     createMenu(app_, *this, true);
 }

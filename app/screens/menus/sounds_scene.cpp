@@ -24,9 +24,8 @@ void SoundsScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    const Rgb& base = currentColourSet(s).background;
     auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(isBrandLook(s) ? skinPaint(app_, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base)));
+    bg->setFill(screenBackground(app_, isBrandLook(s)));
     const std::string folder = gameFolder(s, "scene/9_sounds");
     const float cy = H * kPanelY;
     if (auto panel = e.addImage(&view(), folder + "base.png", kPanelW, kPanelH)) panel->setPosition(W / 2, cy);
