@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     cfg.wireTimeFromSystem = true;
     cfg.scripted = opt.script.has_value();
     cfg.paceToRealTime = opt.headless || cfg.scripted;
+    cfg.prepareScenes = true;
     cfg.frameStats = opt.stats;
     app.platform = opt.platform;
     app.launchNotification = opt.launchNotification;

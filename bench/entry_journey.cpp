@@ -71,6 +71,7 @@ Journey play(int port, const Mode& mode, const std::filesystem::path& scratch) {
     // As the program runs a script: requests carry the real time, and app time never
     // outruns a reply.
     o.engine.wireTimeFromSystem = true;
+    o.engine.prepareScenes = true;
     o.engine.paceToRealTime = mode.paced;
     auto frameStart = std::make_shared<plkbench::TimedTransport::FrameStart>();
     o.transport = std::make_unique<plkbench::TimedTransport>(gaps, frameStart);

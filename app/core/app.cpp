@@ -125,7 +125,7 @@ App::App(Settings settings, AppOptions options)
     engine_->addFrameHook(
         engine::FramePhase::render, [this] { http_->advance(); }, scope_);
     // Honest waits in the automation mode: app time keeps to real time while a reply is awaited.
-    engine_->addRealTimeWait([this] { return http_->inFlight() > 0 || tcpProbe_.pending() > 0; }, scope_);
+    engine_->addRealTimeWait([this] { return http_->unanswered() > 0 || tcpProbe_.pending() > 0; }, scope_);
     audio_->hookInto(*engine_, scope_);
 
     scenes_ = std::make_unique<engine::SceneManager>(*engine_);

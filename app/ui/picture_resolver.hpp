@@ -20,6 +20,11 @@ struct Picture {
 // shown, else the resource `builtIn`. A name that is no single path component is refused.
 Picture resolvePicture(engine::Engine& engine, const std::string& downloaded, const std::string& builtIn);
 
+// The picture resolvePicture will most likely choose, found without decoding: for a screen
+// to name the pictures it will show before it is built.
+engine::PictureRef likelyPicture(const engine::Engine& engine, const std::string& downloaded,
+                                 const std::string& builtIn);
+
 // The resolved picture drawn w x h into `parent`; null only when the built-in one is
 // missing too (which logs it).
 engine::ImagePtr addPicture(engine::Engine& engine, engine::Group* parent, const std::string& downloaded,

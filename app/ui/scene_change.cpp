@@ -9,6 +9,7 @@ namespace plinkora {
 
 void leaveScene(engine::Scene& self, const std::string& next, engine::SceneOptions options) {
     engine::SceneManager& sm = self.manager();
+    sm.prepareScene(next); // this screen stays up while the next one's pictures decode
     sm.unloadScene(self.id());
     sm.changeScene(next, std::move(options));
 }

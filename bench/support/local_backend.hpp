@@ -93,6 +93,7 @@ class TimedTransport final : public engine::Transport {
     }
     void advance() override { inner_->advance(); }
     std::size_t pending() const override { return inner_->pending(); }
+    std::size_t unanswered() override { return inner_->unanswered(); }
 
   private:
     std::unique_ptr<engine::Transport> inner_;

@@ -8,6 +8,7 @@
 #include "app/ui/campaign_look.hpp"
 #include "app/ui/caption.hpp"
 #include "app/ui/picture_button.hpp"
+#include "app/ui/picture_resolver.hpp"
 #include "app/ui/scene_change.hpp"
 
 #include "engine/log.hpp"
@@ -64,6 +65,25 @@ std::string builtInTile(const std::string& status, bool pressed) {
 }
 
 } // namespace
+
+std::vector<engine::PictureRef> CampaignListScene::pictures(App& app) {
+    const engine::Engine& e = app.engine();
+    const SharedState& s = app.state();
+    std::vector<engine::PictureRef> out{{kHeader}, {kRing}, {kLine}, {kClock}, {kLikeVeil}};
+    for (const Tile& t : buildTiles(s.json, s.game)) {
+        if (!t.isCampaign) {
+            out.push_back({t.normalPicture});
+            out.push_back({t.pressedPicture});
+            continue;
+        }
+        const std::string own = knownStatus(t.status) ? t.normalPicture : std::string();
+        const std::string ownPressed = knownStatus(t.status) ? t.pressedPicture : std::string();
+        out.push_back(likelyPicture(e, own, builtInTile(t.status, false)));
+        out.push_back(likelyPicture(e, ownPressed, builtInTile(t.status, true)));
+        if (!t.likePicture.empty()) out.push_back(likelyPicture(e, t.likePicture, kLikeVeil));
+    }
+    return out;
+}
 
 void CampaignListScene::create(const engine::SceneEvent&) {
     Mixpanel& m = app_.mixpanel();

@@ -20,6 +20,8 @@ namespace plinkora {
 class CampaignListScene : public AppScene {
   public:
     explicit CampaignListScene(App& app) : AppScene(app) {}
+    // The pictures the list shows when built from the app's state now.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     const std::vector<Tile>& tiles() const { return tiles_; }
     engine::ScrollView* list() const { return list_.get(); }

@@ -15,6 +15,7 @@ void registerCampaignScreens(App& app) {
     engine::SceneManager& sm = app.scenes();
     App* a = &app;
     sm.registerScene(scene_id::home, [a] { return std::make_unique<CampaignListScene>(*a); });
+    sm.setScenePictures(scene_id::home, [a] { return CampaignListScene::pictures(*a); });
     sm.registerScene(scene_id::homeCampaign, [a] { return std::make_unique<HomeCampaignScene>(*a); });
     sm.registerScene(scene_id::menu, [a] { return std::make_unique<MenuOverlay>(*a); });
 

@@ -42,6 +42,10 @@ constexpr std::int64_t kBackFadeMs = 800;
 constexpr int kBackSceneParam = 2;
 } // namespace
 
+std::vector<engine::PictureRef> FormScene::pictures(App&) {
+    return {{kLogo}, {kSendNormal}, {kSendPressed}, {kBackNormal}, {kBackPressed}};
+}
+
 void FormScene::create(const engine::SceneEvent&) {
     const bool android = isAndroid(app_.platformName());
     setKeyListener([this, android](const engine::PlatformEvent& ev) {

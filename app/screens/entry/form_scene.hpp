@@ -19,6 +19,8 @@ namespace plinkora {
 class FormScene : public AppScene {
   public:
     explicit FormScene(App& app, RecordsScene records = RecordsScene::whenShown) : AppScene(app, records) {}
+    // The pictures a form shows, to be decoded before it is built.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     // The back dialog: "Si" leaves for the startup loader, "No" changes nothing.
     void openBackDialog();

@@ -4,6 +4,7 @@
 #include "app/core/app.hpp"
 #include "app/core/facebook_link.hpp"
 #include "app/core/platform_names.hpp"
+#include "app/core/plop.hpp"
 #include "app/core/scene_ids.hpp"
 #include "app/ui/connectivity_probe.hpp"
 #include "app/ui/scene_change.hpp"
@@ -37,6 +38,13 @@ void LoadingScene::create(const engine::SceneEvent&) {
     applyJsonDataDefaults(s);
     applyUserDataDefaults(s, app_.system().deviceId());
     app_.mixpanel().init();
+}
+
+std::vector<engine::PictureRef> LoadingScene::pictures(App&) {
+    std::vector<engine::PictureRef> out{{kSplash}, {std::string(plop::kPlinkoraSheet)}};
+    for (const char* p : kStepPictures)
+        out.push_back({p});
+    return out;
 }
 
 void LoadingScene::show(const engine::SceneEvent& ev) {

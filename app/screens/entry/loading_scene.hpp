@@ -8,6 +8,7 @@
 #include "app/ui/step_loader.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace plinkora {
 
@@ -17,6 +18,8 @@ struct CampaignStore;
 class LoadingScene : public AppScene {
   public:
     explicit LoadingScene(App& app) : AppScene(app) {}
+    // The pictures the screen shows, to be decoded before it is built.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     // One step of the entry sequence (1 to 5): the step's visual change, then its action.
     void loadingProcess(int step);

@@ -65,6 +65,12 @@ void LoginScene::hide(const engine::SceneEvent& ev) {
     if (ev.phase == engine::ScenePhase::did) manager().unloadScene(id());
 }
 
+std::vector<engine::PictureRef> LoginScene::pictures(App&) {
+    // Every button the platforms choose from: the ones not shown are let go unused.
+    return {{kBackground},     {kFacebookNormal},  {kFacebookPressed}, {kPracticeNormal}, {kPracticePressed},
+            {kRegisterNormal}, {kRegisterPressed}, {kSignInNormal},    {kSignInPressed}};
+}
+
 void LoginScene::buildView() {
     engine::Engine& e = app_.engine();
     const float W = e.viewWidth(), H = e.viewHeight();

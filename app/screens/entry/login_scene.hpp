@@ -6,6 +6,7 @@
 #include "app/ui/screen_kit.hpp"
 
 #include <memory>
+#include <vector>
 
 #include <string_view>
 
@@ -22,6 +23,8 @@ LowerButtons lowerButtonsFor(std::string_view platformName);
 class LoginScene : public AppScene {
   public:
     explicit LoginScene(App& app) : AppScene(app) {}
+    // The pictures the screen shows, to be decoded before it is built.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     bool busy() const { return busy_; }
 

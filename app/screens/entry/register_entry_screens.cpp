@@ -19,6 +19,7 @@ namespace {
 template <class S> void add(App& app, const char* id) {
     App* a = &app;
     app.scenes().registerScene(id, [a] { return std::make_unique<S>(*a); });
+    if constexpr (requires { S::pictures(*a); }) app.scenes().setScenePictures(id, [a] { return S::pictures(*a); });
 }
 } // namespace
 

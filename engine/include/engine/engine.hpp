@@ -49,6 +49,10 @@ struct EngineConfig {
     // An automation script drives a window: its frames move app time by 1/30 s as headless
     // frames do (so a script means the same in both), and the system browser is not opened.
     bool scripted = false;
+    // A change to a scene that names its pictures (SceneManager::setScenePictures) first
+    // decodes them on worker threads, the screen up staying up meanwhile. Off, a change runs
+    // at once, on the frame it is asked for, as the tests' engines expect. The program sets it.
+    bool prepareScenes = false;
 };
 
 // Order of the work in one frame.
@@ -120,7 +124,14 @@ class Engine {
     bool hasPicture(const std::string& name, ImageBase base = ImageBase::resource);
     // The file a picture name resolves to, after the variant choice.
     std::optional<std::filesystem::path> resolvePicture(const std::string& name, ImageBase base) const;
-    // Frees cached pictures no object uses any more; returns how many went. Open fonts are
+    // Decodes pictures on worker threads ahead of the screen that will show them, so that
+    // building it only hands pixels to the renderer. Those not found, already cached or
+    // already on their way are skipped; true when a decode was started or is still running.
+    // A prepared picture nobody takes is let go after a few seconds.
+    bool preparePictures(const std::vector<PictureRef>& pictures);
+    bool preparingPictures() const;
+    // Frees cached pictures no object uses any more, and prepared ones nobody took; returns
+    // how many went. Open fonts are
     // kept (few and small): reopening one costs the next text change far more.
     std::size_t dropUnusedTextures();
     std::size_t cachedTextureCount() const;
@@ -205,6 +216,8 @@ class Engine {
     struct Impl;
 
   private:
+    struct Prepared;
+    std::shared_ptr<Prepared> takePrepared(const std::string& path);
     std::shared_ptr<detail::Texture> pictureTexture(const std::string& name, ImageBase base, bool logMissing,
                                                     std::filesystem::path* source);
     void dispatchFocus(TouchEvent ev);

@@ -92,6 +92,9 @@ class Transport {
     // since the poll sends its request now rather than a frame later.
     virtual void advance() {}
     virtual std::size_t pending() const = 0;
+    // Of those, the ones whose reply has not come in yet (or is still being decoded): the
+    // rest only wait for the next poll to be delivered. May advance transfers as advance().
+    virtual std::size_t unanswered() { return pending(); }
 };
 
 // libcurl's multi interface: exact headers (no default Accept, Expect or Content-Type),
@@ -127,6 +130,8 @@ class Http {
     std::size_t pending() const { return transport_->pending() + failQueue_.size() + due_.size(); }
     // Of those, the ones the transport carries: a reply from elsewhere is awaited.
     std::size_t inFlight() const { return transport_->pending(); }
+    // Of those, the ones whose reply is still to come in.
+    std::size_t unanswered() { return transport_->unanswered(); }
 
   private:
     std::unique_ptr<Transport> transport_;

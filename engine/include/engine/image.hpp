@@ -22,6 +22,12 @@ struct Texture;
 // content-scale variants; documents names are used as they are (format sniffed).
 enum class ImageBase { resource, documents };
 
+// A picture by name and the folder it is looked up in.
+struct PictureRef {
+    std::string name;
+    ImageBase base = ImageBase::resource;
+};
+
 // Candidate file names for `name` at content scale `scale`, best first: "-568h@2x" at
 // scale >= 4, "@2x" at >= 2, then the plain name. A name that already carries a
 // variant ("@2x", "@4x", "-568h") yields only itself.

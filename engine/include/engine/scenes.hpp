@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -108,6 +109,16 @@ class SceneManager {
 
     // Registers (or replaces) the factory of a scene id.
     void registerScene(std::string id, Factory factory);
+    // The pictures a scene will show when it is built now. With the engine's prepareScenes
+    // set, a change to it first decodes them on worker threads while the screen up stays
+    // up, its touches held, so that the frame building it does not decode; it goes on once
+    // they are decoded, or after kPrepareLimitMs should that take longer.
+    using PictureList = std::function<std::vector<PictureRef>()>;
+    void setScenePictures(std::string id, PictureList pictures);
+    static constexpr std::int64_t kPrepareLimitMs = 1000;
+    // Decodes `id`'s pictures before whatever is asked for after this runs: a screen that
+    // unloads itself before changing asks for this first, so it stays up meanwhile.
+    void prepareScene(const std::string& id);
     bool hasScene(std::string_view id) const;
     std::vector<std::string> sceneIds() const;
 
@@ -134,7 +145,8 @@ class SceneManager {
     Scene* loadedScene(std::string_view id) const;
     bool isLoaded(std::string_view id) const { return loadedScene(id) != nullptr; }
 
-    // True while an effect is drawn (input is blocked then) or changes wait to run.
+    // True while an effect is drawn or a scene's pictures are decoded (input is blocked
+    // then), or changes wait to run.
     bool busy() const { return effect_.has_value() || !queue_.empty(); }
     bool effectRunning() const { return effect_.has_value(); }
 
@@ -142,7 +154,7 @@ class SceneManager {
     Group& layer() { return *root_; }
 
   private:
-    enum class OpKind { goTo, overlay, close, remove };
+    enum class OpKind { prepare, goTo, overlay, close, remove };
     struct Op {
         OpKind kind;
         std::string id;
@@ -160,6 +172,8 @@ class SceneManager {
     void request(Op op);
     void pump();
     void run(Op& op);
+    void runPrepare(Op& op);
+    void stepPrepare();
     void runGoto(Op& op);
     void runOverlay(Op& op);
     void runClose(Op& op);
@@ -177,6 +191,8 @@ class SceneManager {
     Engine& engine_;
     GroupPtr root_, scenesLayer_, overlayLayer_, inputBlock_;
     std::map<std::string, Factory, std::less<>> factories_;
+    std::map<std::string, PictureList, std::less<>> pictures_;
+    std::optional<std::chrono::steady_clock::time_point> preparing_; // since when
     std::map<std::string, std::unique_ptr<Scene>, std::less<>> loaded_;
     std::vector<std::unique_ptr<Scene>> graveyard_; // destroyed, freed at the next frame
     Scene* current_ = nullptr;

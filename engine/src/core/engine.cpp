@@ -1,6 +1,8 @@
 // The Engine: frame loop, touch dispatch, pictures and the texture cache, screenshots.
 #include "internal.hpp"
 
+#include "../services/worker.hpp"
+
 #include "engine/files.hpp"
 #include "engine/interrupt.hpp"
 #include "engine/log.hpp"
@@ -9,6 +11,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,7 +21,29 @@
 
 namespace engine {
 
+// A picture decoded on a worker for a screen still to be built. Its fields belong to the
+// worker until the job is done.
+struct Engine::Prepared {
+    std::shared_ptr<const detail::Worker::Job> job;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
 struct Engine::Impl {
+    // Declared first so they go last: a decode still running finishes before anything else
+    // of the engine is torn down (it touches nothing but its own Prepared).
+    std::vector<std::unique_ptr<detail::Worker>> decoders;
+    std::size_t nextDecoder = 0;
+    std::shared_ptr<std::atomic<bool>> stopDecoding = std::make_shared<std::atomic<bool>>(false);
+    std::map<std::string, std::shared_ptr<Engine::Prepared>> prepared; // resolved path -> decode
     std::unique_ptr<detail::Backend> backend;
     detail::TextureRegistry textures;
     std::shared_ptr<detail::TextSystem> text;
@@ -119,6 +144,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     alive_.reset();
+    impl_->stopDecoding->store(true); // decodes queued and not begun are skipped
     impl_->pictures.clear();
     impl_->textures.invalidateAll(); // before the renderer goes
     impl_->backend.reset();
@@ -186,21 +212,80 @@ std::shared_ptr<detail::Texture> Engine::pictureTexture(const std::string& name,
     auto it = impl_->pictures.find(path->string());
     if (it != impl_->pictures.end()) return it->second;
     bool opaque = false;
-    SDL_Surface* s = loadSurface(*path, base == ImageBase::documents, &opaque);
+    SDL_Surface* s = nullptr;
+    if (auto ready = takePrepared(path->string())) {
+        std::swap(s, ready->surface);
+        opaque = ready->opaque;
+    } else {
+        s = loadSurface(*path, base == ImageBase::documents, &opaque);
+    }
     if (!s) {
         if (logMissing) logMissingAsset(describe(base, name)); // present but not a picture
         return nullptr;
     }
     SDL_Renderer* r = impl_->backend ? impl_->backend->renderer() : nullptr;
-    auto tex =
-        r ? impl_->textures.make(r, s, variantFactorOf(name, *path), opaque) : std::make_shared<detail::Texture>();
-    if (tex && !r) {
+    std::shared_ptr<detail::Texture> tex;
+    if (r) {
+        tex = impl_->textures.make(r, s, variantFactorOf(name, *path), opaque);
+    } else {
+        tex = std::make_shared<detail::Texture>();
         tex->w = s->w;
         tex->h = s->h;
+        SDL_FreeSurface(s);
     }
-    SDL_FreeSurface(s);
     if (tex) impl_->pictures[path->string()] = tex;
     return tex;
+}
+
+namespace {
+// A few decoders: enough to keep a screen's pictures well ahead of its build on a phone's
+// cores, without taking every core of a desktop.
+std::size_t decoderCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+}
+constexpr auto kPreparedKeep = std::chrono::seconds(5);
+} // namespace
+
+bool Engine::preparePictures(const std::vector<PictureRef>& pictures) {
+    bool started = false;
+    for (const PictureRef& ref : pictures) {
+        if (ref.base == ImageBase::documents && !isSafeName(ref.name)) continue;
+        auto path = resolvePicture(ref.name, ref.base);
+        if (!path) continue;
+        const std::string key = path->string();
+        if (impl_->pictures.count(key) || impl_->prepared.count(key)) continue;
+        if (impl_->decoders.empty()) {
+            for (std::size_t i = 0; i < decoderCount(); ++i)
+                // SDL keeps a decode error per thread, freed only when asked to.
+                impl_->decoders.push_back(std::make_unique<detail::Worker>([] { SDL_TLSCleanup(); }));
+        }
+        auto p = std::make_shared<Prepared>();
+        const bool refuseLinks = ref.base == ImageBase::documents;
+        detail::Worker& w = *impl_->decoders[impl_->nextDecoder++ % impl_->decoders.size()];
+        p->job = w.post([p, file = *path, refuseLinks, stop = impl_->stopDecoding] {
+            if (!stop->load()) p->surface = loadSurface(file, refuseLinks, &p->opaque);
+        });
+        impl_->prepared.emplace(key, std::move(p));
+        started = true;
+    }
+    return started || preparingPictures();
+}
+
+bool Engine::preparingPictures() const {
+    return std::any_of(impl_->prepared.begin(), impl_->prepared.end(),
+                       [](const auto& kv) { return !kv.second->job->done(); });
+}
+
+std::shared_ptr<Engine::Prepared> Engine::takePrepared(const std::string& path) {
+    auto it = impl_->prepared.find(path);
+    if (it == impl_->prepared.end()) return nullptr;
+    std::shared_ptr<Prepared> p = std::move(it->second);
+    impl_->prepared.erase(it);
+    // Asked for before its decode ended: waiting for it costs less than decoding again.
+    while (!p->job->done())
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return p;
 }
 
 bool Engine::hasPicture(const std::string& name, ImageBase base) {
@@ -280,7 +365,6 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
     SDL_UnlockSurface(mask);
     SDL_UnlockSurface(img);
     auto tex = impl_->textures.make(r, img, image.texture() ? image.texture()->variantFactor : 1);
-    SDL_FreeSurface(img);
     SDL_FreeSurface(mask);
     if (!tex) return false;
     image.setTexture(tex);
@@ -288,7 +372,11 @@ bool Engine::setImageMask(Image& image, const std::string& maskName, float sx, f
 }
 
 std::size_t Engine::dropUnusedTextures() {
-    return std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
+    const auto now = std::chrono::steady_clock::now();
+    const std::size_t unclaimed = std::erase_if(impl_->prepared, [now](const auto& kv) {
+        return kv.second->job->done() && now - kv.second->at > kPreparedKeep;
+    });
+    return unclaimed + std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 
 std::size_t Engine::cachedTextureCount() const { return impl_->pictures.size(); }
@@ -500,16 +588,19 @@ bool Engine::waitingOnOutside() {
 
 // While the app waits on the outside world, the frame due at app time `frameAt` does not
 // start before as much real time has passed since the wait began. Frames that fell behind
-// (a slow one) run at once, so app time trails real time and never leads it.
+// (a slow one) run at once, so app time trails real time while anything is awaited. The
+// wait ends early once nothing is awaited any more (the reply is in and only needs
+// delivering): app time never runs on while a reply is still to come.
 void Engine::keepToRealTime(std::int64_t frameAt) {
-    if (!waitingOnOutside()) {
-        pace_.reset();
-        return;
+    constexpr std::int64_t kSliceNs = 1'000'000;
+    while (waitingOnOutside()) {
+        if (!pace_) pace_ = PaceAnchor{steadyNs(), clock_->now()};
+        const std::int64_t dueNs = pace_->steadyNs + (frameAt - pace_->appMs) * 1'000'000;
+        const std::int64_t aheadNs = dueNs - steadyNs();
+        if (aheadNs <= 0) return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(aheadNs, kSliceNs)));
     }
-    if (!pace_) pace_ = PaceAnchor{steadyNs(), clock_->now()};
-    const std::int64_t dueNs = pace_->steadyNs + (frameAt - pace_->appMs) * 1'000'000;
-    const std::int64_t aheadNs = dueNs - steadyNs();
-    if (aheadNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(aheadNs));
+    pace_.reset();
 }
 
 void Engine::frame() {

@@ -21,7 +21,10 @@ namespace engine::detail {
 // A GPU (or software) texture. The engine destroys every live texture before its
 // renderer, so an object outliving the engine holds an empty texture, never a dangling one.
 struct Texture {
-    SDL_Texture* tex = nullptr;
+    // Made from `pixels` at the first draw (see sdl()).
+    mutable SDL_Texture* tex = nullptr;
+    mutable SDL_Surface* pixels = nullptr;
+    SDL_Renderer* renderer = nullptr;
     int w = 0, h = 0;
     float variantFactor = 1; // pixels per content unit the file was made for
     // Every pixel opaque (judged on the pixels uploaded, after any mask): such a picture
@@ -33,12 +36,18 @@ struct Texture {
     Texture& operator=(const Texture&) = delete;
     ~Texture() {
         if (tex) SDL_DestroyTexture(tex);
+        if (pixels) SDL_FreeSurface(pixels);
     }
+    bool drawable() const { return tex || pixels; }
+    // The renderer's texture, handed the pixels at first use: a picture never drawn (a
+    // pressed state, a list row scrolled away) costs its screen's build no upload.
+    SDL_Texture* sdl() const;
 };
 
 class TextureRegistry {
   public:
-    // `opaque`: known to be opaque already; otherwise the pixels are looked at.
+    // Takes the surface (freed with the texture). `opaque`: known to be opaque already;
+    // otherwise the pixels are looked at.
     std::shared_ptr<Texture> make(SDL_Renderer* r, SDL_Surface* s, float variantFactor = 1, bool opaque = false);
     void invalidateAll();
 

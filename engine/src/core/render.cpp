@@ -145,19 +145,21 @@ void DrawContext::fillRing(const Affine& world, const std::vector<SDL_FPoint>& o
 
 void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_Rect& src, const Rect& dst,
                               const Paint& tint, float alpha) {
-    if (!t.tex || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    if (!t.drawable() || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_Texture* const tex = t.sdl();
+    if (!tex) return;
     // An opaque picture shown fully opaque needs no blending: a plain copy is far cheaper
     // (the software renderer blends a scaled picture through two temporary surfaces).
     const bool unblended = t.opaque && alpha >= 1 && tint.top.a >= 1 && (!tint.gradient || tint.bottom.a >= 1);
     const SDL_BlendMode mode = unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (t.mode != mode) {
-        SDL_SetTextureBlendMode(t.tex, mode);
+        SDL_SetTextureBlendMode(tex, mode);
         t.mode = mode;
     }
     if (!tint.gradient && upright(world)) {
         SDL_Color c = toSdl(tint.top, alpha);
-        SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t.tex, c.a);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
         SDL_FPoint p0 = xf(world, dst.x, dst.y), p1 = xf(world, dst.right(), dst.bottom());
         SDL_FRect r{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         // A picture shown at its own size must stay exactly that size: a rounding error
@@ -168,14 +170,14 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
         beginDraw();
         int flip = (world.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (world.d < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip)
-            SDL_RenderCopyExF(renderer, t.tex, &src, &r, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer, tex, &src, &r, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         else
-            SDL_RenderCopyF(renderer, t.tex, &src, &r);
+            SDL_RenderCopyF(renderer, tex, &src, &r);
         return;
     }
     beginDraw();
-    SDL_SetTextureColorMod(t.tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.tex, 255);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
     float u0 = static_cast<float>(src.x) / static_cast<float>(t.w),
           v0 = static_cast<float>(src.y) / static_cast<float>(t.h);
     float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(t.w);
@@ -188,17 +190,18 @@ void DrawContext::drawTexture(const Affine& world, const Texture& t, const SDL_R
         {xf(world, dst.x, dst.bottom()), bottom, {u0, v1}},
     };
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, t.tex, v, 4, idx, 6);
+    SDL_RenderGeometry(renderer, tex, v, 4, idx, 6);
 }
 
 std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, float variantFactor, bool opaque) {
-    if (!r || !s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
-    if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear); // pictures are mostly shown at another size
+    if (!s) return nullptr;
+    if (!r) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
     auto t = std::make_shared<Texture>();
-    t->tex = tex;
+    t->pixels = s;
+    t->renderer = r;
     t->opaque = opaque || surfaceIsOpaque(s);
     t->w = s->w;
     t->h = s->h;
@@ -210,11 +213,26 @@ std::shared_ptr<Texture> TextureRegistry::make(SDL_Renderer* r, SDL_Surface* s, 
     return t;
 }
 
+SDL_Texture* Texture::sdl() const {
+    if (tex || !pixels || !renderer) return tex;
+    tex = SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    mode = SDL_BLENDMODE_BLEND;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear); // pictures are mostly shown at another size
+    return tex;
+}
+
 void TextureRegistry::invalidateAll() {
     for (auto& w : all_) {
         if (auto t = w.lock()) {
             if (t->tex) SDL_DestroyTexture(t->tex);
             t->tex = nullptr;
+            if (t->pixels) SDL_FreeSurface(t->pixels);
+            t->pixels = nullptr;
+            t->renderer = nullptr;
         }
     }
     all_.clear();
@@ -328,13 +346,13 @@ void Line::draw(DrawContext& ctx, const Affine& world, float alpha) {
 }
 
 void Image::draw(DrawContext& ctx, const Affine& world, float alpha) {
-    if (!texture_ || !texture_->tex) return;
+    if (!texture_ || !texture_->drawable()) return;
     SDL_Rect src{0, 0, texture_->w, texture_->h};
     ctx.drawTexture(world, *texture_, src, localBounds(), fill_, alpha);
 }
 
 void Sprite::draw(DrawContext& ctx, const Affine& world, float alpha) {
-    if (!sheet_ || !sheet_->texture() || !sheet_->texture()->tex) return;
+    if (!sheet_ || !sheet_->texture() || !sheet_->texture()->drawable()) return;
     Rect px = sheet_->framePixels(sheetFrame());
     SDL_Rect src{static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)),
                  static_cast<int>(std::lround(px.w)), static_cast<int>(std::lround(px.h))};
@@ -367,10 +385,8 @@ SDL_Surface* paintedGlyphs(SDL_Surface* white, const Paint& paint) {
 void Text::draw(DrawContext& ctx, const Affine& world, float alpha) {
     ensureRaster();
     if (!raster_ || !raster_->surface) return;
-    if (!raster_->texture || !raster_->texture->tex || !(raster_->texturePaint == fill_)) {
-        SDL_Surface* painted = paintedGlyphs(raster_->surface, fill_);
-        raster_->texture = ctx.textures->make(ctx.renderer, painted);
-        if (painted) SDL_FreeSurface(painted);
+    if (!raster_->texture || !raster_->texture->drawable() || !(raster_->texturePaint == fill_)) {
+        raster_->texture = ctx.textures->make(ctx.renderer, paintedGlyphs(raster_->surface, fill_));
         raster_->texturePaint = fill_;
         if (!raster_->texture) return;
     }

@@ -39,6 +39,8 @@ SceneManager::SceneManager(Engine& engine)
         FramePhase::transitions, [this] { stepEffect(); }, hooks_);
     engine_.addFrameHook(
         FramePhase::network, [this] { graveyard_.clear(); }, hooks_);
+    // Decoding ahead is real work: app time does not run on meanwhile.
+    engine_.addRealTimeWait([this] { return preparing_.has_value() && engine_.preparingPictures(); }, hooks_);
     // Frame costs (`--stats`) are counted to the scene up, with its overlay when one is.
     engine_.setFrameStatsScene([this] {
         const std::string scene = currentSceneId(), over = overlayId();
@@ -51,6 +53,7 @@ SceneManager::~SceneManager() {
     hooks_.end();
     queue_.clear();
     effect_.reset();
+    preparing_.reset();
     ++handlerDepth_; // nothing asked for from here on runs
     if (overlay_) destroyScene(overlay_);
     while (!loaded_.empty())
@@ -61,6 +64,12 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::registerScene(std::string id, Factory factory) { factories_[std::move(id)] = std::move(factory); }
+
+void SceneManager::setScenePictures(std::string id, PictureList pictures) {
+    pictures_[std::move(id)] = std::move(pictures);
+}
+
+void SceneManager::prepareScene(const std::string& id) { request(Op{OpKind::prepare, id, {}}); }
 
 bool SceneManager::hasScene(std::string_view id) const { return factories_.find(id) != factories_.end(); }
 
@@ -81,6 +90,7 @@ Scene* SceneManager::loadedScene(std::string_view id) const {
 }
 
 void SceneManager::changeScene(const std::string& id, SceneOptions options) {
+    if (pictures_.count(id)) queue_.push_back(Op{OpKind::prepare, id, {}});
     request(Op{OpKind::goTo, id, std::move(options)});
 }
 
@@ -107,7 +117,7 @@ void SceneManager::request(Op op) {
 void SceneManager::pump() {
     if (handlerDepth_ > 0 || pumping_) return;
     pumping_ = true;
-    while (!queue_.empty() && !effect_) {
+    while (!queue_.empty() && !effect_ && !preparing_) {
         Op op = std::move(queue_.front());
         queue_.pop_front();
         run(op);
@@ -117,6 +127,7 @@ void SceneManager::pump() {
 
 void SceneManager::run(Op& op) {
     switch (op.kind) {
+    case OpKind::prepare: runPrepare(op); break;
     case OpKind::goTo: runGoto(op); break;
     case OpKind::overlay: runOverlay(op); break;
     case OpKind::close: runClose(op); break;
@@ -174,6 +185,34 @@ Scene* SceneManager::instantiate(const std::string& id, const SceneParams& param
     s->view().setX(0);
     call(s, &Scene::create, "create", SceneEvent{ScenePhase::will, params, nullptr});
     return s;
+}
+
+void SceneManager::runPrepare(Op& op) {
+    if (!engine_.config().prepareScenes) return;
+    auto it = pictures_.find(op.id);
+    if (it == pictures_.end() || !it->second) return;
+    if (current_ && current_->id() == op.id) return;
+    std::vector<PictureRef> list;
+    try {
+        list = it->second();
+    } catch (const std::exception& e) {
+        logLine("[scenes] " + op.id + " pictures failed: " + e.what());
+        return;
+    }
+    if (!engine_.preparePictures(list)) return;
+    preparing_ = std::chrono::steady_clock::now();
+    updateInputBlock();
+}
+
+// Lets the queue go on once the pictures are decoded, or once the limit has passed (what is
+// still decoding is then waited for by the build that needs it).
+void SceneManager::stepPrepare() {
+    if (!preparing_) return;
+    const auto limit = std::chrono::milliseconds(kPrepareLimitMs);
+    if (engine_.preparingPictures() && std::chrono::steady_clock::now() - *preparing_ < limit) return;
+    preparing_.reset();
+    updateInputBlock();
+    pump();
 }
 
 void SceneManager::runGoto(Op& op) {
@@ -386,6 +425,7 @@ void SceneManager::applyEffect(double p) {
 }
 
 void SceneManager::stepEffect() {
+    stepPrepare();
     if (!effect_) return;
     const std::int64_t elapsed = engine_.clock().now() - effect_->start;
     if (elapsed < effect_->time) {
@@ -405,7 +445,7 @@ void SceneManager::stepEffect() {
 }
 
 void SceneManager::updateInputBlock() {
-    if (effect_)
+    if (effect_ || preparing_)
         engine_.setModalBlocker(inputBlock_);
     else if (overlay_ && overlayModal_)
         engine_.setModalBlocker(overlay_->viewPtr());

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <mutex>
@@ -198,6 +199,13 @@ class CurlTransport final : public Transport {
     }
 
     std::size_t pending() const override { return transfers_.size() + ready_.size() + failed_.size(); }
+
+    std::size_t unanswered() override {
+        perform();
+        return transfers_.size() +
+               static_cast<std::size_t>(std::count_if(ready_.begin(), ready_.end(),
+                                                      [](const Completion& c) { return c.job && !c.job->done(); }));
+    }
 
   private:
     // Advances every transfer without blocking and queues the ones that ended.

@@ -30,7 +30,10 @@ void Worker::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return; // stopping, and nothing is left to run
+            if (queue_.empty()) { // stopping, and nothing is left to run
+                if (atExit_) atExit_();
+                return;
+            }
             job = std::move(queue_.front());
             queue_.pop_front();
         }

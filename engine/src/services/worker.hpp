@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace engine::detail {
 
@@ -28,6 +29,8 @@ class Worker {
     };
 
     Worker() = default;
+    // `atExit` runs on the thread as it ends (a library's per-thread cleanup).
+    explicit Worker(std::function<void()> atExit) : atExit_(std::move(atExit)) {}
     // Runs every job still queued, then stops the thread.
     ~Worker();
     Worker(const Worker&) = delete;
@@ -43,6 +46,7 @@ class Worker {
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
+    std::function<void()> atExit_;
     std::thread thread_;
 };
 

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -264,6 +266,40 @@ TEST_F(RenderFixture, PictureMaskComposesAlphaOnce) {
     EXPECT_TRUE(near(s.at(95, 100), {255, 255, 255, 255}));
     EXPECT_TRUE(near(s.at(105, 100), {0, 0, 0, 255}));
     EXPECT_TRUE(near(s.at(85, 100), {0, 0, 0, 255})); // outside the mask
+}
+
+// Pictures decoded ahead on workers are shown as if decoded when asked for: the right
+// pixels and sizes, an unreadable download refused and logged as before, and nothing
+// started for a picture already cached, missing, or named outside the documents folder.
+TEST_F(RenderFixture, PreparedPicturesShowAsTheOthers) {
+    writeSolid(root / "res/images/p.png", 0xffff0000, 16, 8);
+    writeSolid(root / "docs/dl", 0xff0000ff);
+    std::ofstream(root / "docs/error_page") << "<html>not a picture</html>";
+    engine::Engine e(config());
+    using engine::ImageBase;
+    EXPECT_TRUE(e.preparePictures(
+        {{"images/p.png"}, {"dl", ImageBase::documents}, {"error_page", ImageBase::documents}, {"images/none.png"}}));
+    for (int i = 0; i < 2000 && e.preparingPictures(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(e.preparingPictures());
+
+    auto p = e.addImage(&e.stage(), "images/p.png", 20, 20);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->texture()->w, 16);
+    EXPECT_EQ(p->texture()->h, 8);
+    p->setPosition(40, 40);
+    auto dl = e.addImage(&e.stage(), "dl", 20, 20, ImageBase::documents);
+    ASSERT_NE(dl, nullptr);
+    dl->setPosition(100, 40);
+    EXPECT_EQ(e.addImage(&e.stage(), "error_page", 20, 20, ImageBase::documents), nullptr);
+    EXPECT_EQ(count("missing asset: documents/error_page"), 1);
+    ASSERT_TRUE(e.saveScreenshot(root / "s.png"));
+    Shot s(root / "s.png");
+    EXPECT_TRUE(near(s.at(40, 40), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(s.at(100, 40), {0, 0, 255, 255}));
+
+    EXPECT_FALSE(
+        e.preparePictures({{"images/p.png"}, {"images/none.png"}, {"../res/images/p.png", ImageBase::documents}}));
 }
 
 // The round profile picture (an opaque photo cut by a disk mask), a half-transparent copy of

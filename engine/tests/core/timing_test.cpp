@@ -74,6 +74,25 @@ TEST(FrameClock, KeepsToRealTimeOnlyWhileAWaitOnTheOutsideHolds) {
     EXPECT_LT(realMsOf([&] { unpaced.advance(20000); }), 10000);
 }
 
+// A reply that comes in part-way through a frame's wait ends the wait: a download each
+// frame on loopback does not cost a whole frame of real time apiece.
+TEST(FrameClock, AWaitEndsWhenTheReplyIsIn) {
+    using Steady = std::chrono::steady_clock;
+    engine::Scope owner;
+    EngineConfig config = headless();
+    config.paceToRealTime = true;
+    Engine e(config);
+    int asked = 0;
+    // Each frame sends a request whose reply is in by the wait's third look.
+    e.addFrameHook(
+        engine::FramePhase::network, [&] { asked = 0; }, owner);
+    e.addRealTimeWait([&] { return ++asked < 3; }, owner);
+    const auto start = Steady::now();
+    e.advance(20000);
+    const auto realMs = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+    EXPECT_LT(realMs, 10000); // paced by whole frames it would take 20 s
+}
+
 TEST(FrameClock, PhasesRunInOrder) {
     engine::Scope owner;
     Engine e(headless());

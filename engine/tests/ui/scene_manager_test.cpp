@@ -4,13 +4,20 @@
 #include "engine/scenes.hpp"
 
 #include "engine_test/log_capture.hpp"
+#include "engine_test/temp_folder.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -307,6 +314,68 @@ TEST(SceneManager, ModalOverlaysAndEffectsBlockTouchesBeneath) {
         f.engine.injectTouch(TouchPhase::began, 160, 40);
         EXPECT_EQ(overlayTouches, 1);
     }
+}
+
+// A screen that leaves for one with pictures to decode stays up, its touches held, until
+// they are decoded; the next one is then built; a change whose pictures are all cached
+// goes at once.
+TEST(SceneManager, AChangeWaitsForTheNextScenesPictures) {
+    engine::testing::TempFolder root{"scene-pictures"};
+    {
+        std::filesystem::create_directories(root / "res");
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1024, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* px = static_cast<Uint32*>(big->pixels);
+        for (int i = 0; i < 1024 * 1024; ++i)
+            px[i] = 0xff000000u | static_cast<Uint32>(i * 2654435761u >> 8); // noise: slow to decode
+        ASSERT_EQ(IMG_SavePNG(big, (root / "res/big.png").c_str()), 0);
+        SDL_FreeSurface(big);
+    }
+    LogCapture log;
+    EngineConfig config;
+    config.resourceDir = root / "res";
+    config.prepareScenes = true;
+    Engine engine(config);
+    SceneManager scenes(engine);
+    int touches = 0;
+    std::vector<std::string> built;
+    auto scene = [&](std::string id) {
+        std::map<std::string, Hook> h;
+        h["create"] = [&, id](Scene& s, const SceneEvent&) {
+            built.push_back(id);
+            if (id != "a") engine.addImage(&s.view(), "big.png", 10, 10);
+            auto r = addRect(&s.view(), 160, 240, 320, 480);
+            r->addTouchListener([&](const TouchEvent&) { return ++touches, true; }, s.scope());
+        };
+        return std::make_unique<ScriptedScene>(h);
+    };
+    for (const char* id : {"a", "b", "c"})
+        scenes.registerScene(id, [&, id] { return scene(id); });
+    scenes.setScenePictures("b", [] { return std::vector<PictureRef>{{"big.png"}}; });
+    scenes.setScenePictures("c", [] { return std::vector<PictureRef>{{"big.png"}}; });
+    scenes.changeScene("a");
+    engine.runFrames(1);
+
+    // As a screen leaves: decode first, then unload it and change.
+    scenes.prepareScene("b");
+    scenes.unloadScene("a");
+    scenes.changeScene("b");
+    EXPECT_EQ(scenes.currentSceneId(), "a");
+    EXPECT_TRUE(scenes.isLoaded("a"));
+    EXPECT_TRUE(scenes.busy());
+    engine.injectTouch(TouchPhase::began, 160, 240);
+    EXPECT_EQ(touches, 0);
+    for (int i = 0; i < 3000 && scenes.currentSceneId() != "b"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine.frame();
+    }
+    EXPECT_EQ(scenes.currentSceneId(), "b");
+    EXPECT_FALSE(scenes.isLoaded("a"));
+    EXPECT_EQ(built, (std::vector<std::string>{"a", "b"}));
+    engine.injectTouch(TouchPhase::began, 160, 240);
+    EXPECT_EQ(touches, 1);
+
+    scenes.changeScene("c"); // big.png is cached now
+    EXPECT_EQ(scenes.currentSceneId(), "c");
 }
 
 TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
