@@ -213,7 +213,9 @@ TEST_F(HomeCampaignTest, PlayerStripPositionAndBestScore) {
                 medal |= i->source().find(c.medal) != std::string::npos;
         });
         EXPECT_EQ(medal, *c.medal != 0);
-        if (*c.text) EXPECT_TRUE(shown(c.text));
+        if (*c.text) {
+            EXPECT_TRUE(shown(c.text));
+        }
         EXPECT_EQ(named("best_score")->text(), c.best);
         EXPECT_EQ(named("player_name")->text(), "Ana");
         EXPECT_TRUE(shown("Posición"));
@@ -262,7 +264,9 @@ TEST_F(HomeCampaignTest, GiftDoorsOpenForASponsoredCampaignWithDoorsAndARecord) 
         ASSERT_TRUE(enter(scene_id::homeCampaign));
         run(500);
         EXPECT_EQ(app_->scenes().overlayId(), c.opens ? scene_id::giftDoors : "");
-        if (c.opens) EXPECT_TRUE(app_->scenes().overlayIsModal());
+        if (c.opens) {
+            EXPECT_TRUE(app_->scenes().overlayIsModal());
+        }
         EXPECT_EQ(log.count("gift doors: the campaign has no gift record, not opened"), c.withRecord ? 0 : 1);
     }
 }
@@ -312,8 +316,12 @@ TEST_F(HomeCampaignTest, PlayEntersTheRoundOfTheCurrentGame) {
         EXPECT_EQ(app_->scenes().currentScene()->params(),
                   (nlohmann::json{{"isConnected", true}, {"someKey", "Conectado"}, {"mode", true}}));
         ASSERT_EQ(eventCount(c.event), 1u);
-        if (c.sponsored) EXPECT_EQ(events().back().second["campaignId"], "81");
-        if (c.sponsored) EXPECT_EQ(events().back().second["game"], c.game);
+        if (c.sponsored) {
+            EXPECT_EQ(events().back().second["campaignId"], "81");
+        }
+        if (c.sponsored) {
+            EXPECT_EQ(events().back().second["game"], c.game);
+        }
     }
 }
 

@@ -88,7 +88,9 @@ TEST_F(MenuPanelTest, BarsByScreenAndLook) {
         EXPECT_EQ(barFill().top, c.fill);
         EXPECT_NE(logoSource().find(c.logo), std::string::npos) << logoSource();
         // The bar's buttons come from the current game's folder in the brand look too.
-        if (auto* b = dynamic_cast<engine::Button*>(named(c.left))) EXPECT_TRUE(b->usesPictures());
+        if (auto* b = dynamic_cast<engine::Button*>(named(c.left))) {
+            EXPECT_TRUE(b->usesPictures());
+        }
         app_->scenes().unloadScene(c.screen);
     }
 }

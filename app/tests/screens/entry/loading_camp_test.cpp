@@ -219,7 +219,9 @@ TEST_F(LoadingCampTest, FailuresStillLeadOnOrBack) {
         app_->state().userData.pos = 9;
         app_->scenes().changeScene(scene_id::loadingCamp);
         EXPECT_TRUE(runUntilScene(c.next, 10000));
-        if (c.online) EXPECT_EQ(app_->state().userData.pos, "-");
+        if (c.online) {
+            EXPECT_EQ(app_->state().userData.pos, "-");
+        }
         EXPECT_EQ(requestCount("/user/get"), c.online ? 1u : 0u);
         EXPECT_FALSE(app_->scenes().isLoaded(scene_id::loadingCamp));
     }

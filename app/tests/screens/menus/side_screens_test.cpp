@@ -93,8 +93,12 @@ TEST_F(SideScreensTest, PagerTurnsOnlyPastFortyUnitsAndNeverPastItsEnds) {
         EXPECT_EQ(p.shownMarker(), s.page);
         // The current page rests at the centre, its neighbours beyond the edges.
         EXPECT_FLOAT_EQ(p.page(s.page)->x(), p.centreX());
-        if (s.page > 1) EXPECT_FLOAT_EQ(p.page(s.page - 1)->x(), p.leftRestX());
-        if (s.page < 5) EXPECT_FLOAT_EQ(p.page(s.page + 1)->x(), p.rightRestX());
+        if (s.page > 1) {
+            EXPECT_FLOAT_EQ(p.page(s.page - 1)->x(), p.leftRestX());
+        }
+        if (s.page < 5) {
+            EXPECT_FLOAT_EQ(p.page(s.page + 1)->x(), p.rightRestX());
+        }
     }
     // A cancelled touch that dragged far still turns the page, then settles.
     swipe(-80, engine::TouchPhase::cancelled);
