@@ -117,6 +117,38 @@ void HomeCampaignScene::showLives() {
     if (livesText_) livesText_->setText("x" + std::to_string(count_));
 }
 
+std::vector<engine::PictureRef> HomeCampaignScene::pictures(App& app) {
+    const engine::Engine& e = app.engine();
+    const SharedState& s = app.state();
+    const std::string folder = gameFolder(s, "scene/2_home");
+    const bool brand = isBrandLook(s);
+    std::vector<engine::PictureRef> out;
+    for (const char* name : {"btn_profile_normal@2x.png", "btn_profile_pressed@2x.png", "live_bg.png",
+                             "live_icon@2x.png", "btn_buylives_normal@2x.png", "btn_buylives_pressed@2x.png",
+                             "btn_regresar_normal@2x.png", "btn_regresar_pressed@2x.png", "plinkora@2x.png"})
+        out.push_back({folder + name});
+    out.push_back({kDivider});
+    // Each button shows the campaign's pair when both are there, else the built-in pair.
+    const char* pairs[3][4] = {
+        {"UIPlayButton_", "UIPlayButtonPressed_", "training_normal@2x.png", "training_highlighted@2x.png"},
+        {"UIPrizeListButton_", "UIPrizeListButtonPressed_", "btn_prizelist_normal@2x.png",
+         "btn_prizelist_pressed@2x.png"},
+        {"UILeaderboardButton_", "UILeaderboardButtonPressed_", "btn_leaderboards_normal@2x.png",
+         "btn_leaderboards_pressed@2x.png"}};
+    for (const auto& p : pairs) {
+        const engine::PictureRef normal = likelyPicture(e, brand ? campaignPicture(s, p[0]) : "", folder + p[2]);
+        const engine::PictureRef pressed = likelyPicture(e, brand ? campaignPicture(s, p[1]) : "", folder + p[3]);
+        if (normal.base == pressed.base) {
+            out.push_back(normal);
+            out.push_back(pressed);
+        } else {
+            out.push_back({folder + p[2]});
+            out.push_back({folder + p[3]});
+        }
+    }
+    return out;
+}
+
 void HomeCampaignScene::buildView() {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();

@@ -13,12 +13,15 @@
 #include "engine/text.hpp"
 
 #include <string>
+#include <vector>
 
 namespace plinkora {
 
 class HomeCampaignScene : public AppScene, public HomeHost {
   public:
     explicit HomeCampaignScene(App& app) : AppScene(app) {}
+    // The pictures the home shows for the current campaign, to be decoded before it is built.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     // Adds the lives granted since the count was read (or reads `livesCampaign` again).
     void update(const nlohmann::json& value) override;

@@ -17,6 +17,7 @@ void registerCampaignScreens(App& app) {
     sm.registerScene(scene_id::home, [a] { return std::make_unique<CampaignListScene>(*a); });
     sm.setScenePictures(scene_id::home, [a] { return CampaignListScene::pictures(*a); });
     sm.registerScene(scene_id::homeCampaign, [a] { return std::make_unique<HomeCampaignScene>(*a); });
+    sm.setScenePictures(scene_id::homeCampaign, [a] { return HomeCampaignScene::pictures(*a); });
     sm.registerScene(scene_id::menu, [a] { return std::make_unique<MenuOverlay>(*a); });
 
     auto standIn = [&sm](const char* id, engine::SceneManager::Factory f) {

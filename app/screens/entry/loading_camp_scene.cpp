@@ -4,6 +4,7 @@
 #include "app/core/app.hpp"
 #include "app/core/campaign_offers.hpp"
 #include "app/core/platform_names.hpp"
+#include "app/core/plop.hpp"
 #include "app/core/scene_ids.hpp"
 #include "app/ui/campaign_look.hpp"
 #include "app/ui/connectivity_probe.hpp"
@@ -55,6 +56,23 @@ void LoadingCampScene::show(const engine::SceneEvent& ev) {
 void LoadingCampScene::destroy(const engine::SceneEvent&) {
     waiter_.cancel();
     steps_.reset();
+}
+
+std::vector<engine::PictureRef> LoadingCampScene::pictures(App& app) {
+    const engine::Engine& e = app.engine();
+    const SharedState& s = app.state();
+    const std::string folder = gameFolder(s, "scene/1_loading");
+    const bool sponsored = isSponsored(s);
+    const bool ownPictures = sponsored && s.isImage.value_or(false);
+    std::vector<engine::PictureRef> out{
+        likelyPicture(e, sponsored ? campaignPicture(s, "UIGameLoadingBackground_") : "", folder + "splash.png"),
+        {std::string(plop::kPlinkoraSheet)}};
+    if (ownPictures) out.push_back(likelyPicture(e, campaignPicture(s, "UIGameLoadingLogo_"), ""));
+    for (int k = 1; k <= 4; ++k) {
+        const std::string own = ownPictures ? campaignPicture(s, "obj" + std::to_string(k) + "_") : "";
+        out.push_back(likelyPicture(e, own, folder + std::to_string(k) + ".png"));
+    }
+    return out;
 }
 
 void LoadingCampScene::buildView() {

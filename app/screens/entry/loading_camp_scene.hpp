@@ -10,12 +10,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plinkora {
 
 class LoadingCampScene : public AppScene {
   public:
     explicit LoadingCampScene(App& app) : AppScene(app) {}
+    // The pictures the loader shows for the current campaign, to be decoded before it is built.
+    static std::vector<engine::PictureRef> pictures(App& app);
 
     // Runs the phase held in `isFinished` (2, 3, 4 or 6): its visual change, then its action.
     void controlTotal();

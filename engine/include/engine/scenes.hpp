@@ -112,7 +112,8 @@ class SceneManager {
     // The pictures a scene will show when it is built now. With the engine's prepareScenes
     // set, a change to it first decodes them on worker threads while the screen up stays
     // up, its touches held, so that the frame building it does not decode; it goes on once
-    // they are decoded, or after kPrepareLimitMs should that take longer.
+    // they are decoded, or after kPrepareLimitMs should that take longer. With no screen
+    // up, the change goes on at once and the build takes each decode as it ends.
     using PictureList = std::function<std::vector<PictureRef>()>;
     void setScenePictures(std::string id, PictureList pictures);
     static constexpr std::int64_t kPrepareLimitMs = 1000;

@@ -199,7 +199,9 @@ void SceneManager::runPrepare(Op& op) {
         logLine("[scenes] " + op.id + " pictures failed: " + e.what());
         return;
     }
-    if (!engine_.preparePictures(list)) return;
+    // With no screen up (the one before unloaded itself already) there is nothing to keep
+    // showing: the build goes on at once and takes each decode as it ends.
+    if (!engine_.preparePictures(list) || !current_) return;
     preparing_ = std::chrono::steady_clock::now();
     updateInputBlock();
 }

@@ -317,8 +317,8 @@ TEST(SceneManager, ModalOverlaysAndEffectsBlockTouchesBeneath) {
 }
 
 // A screen that leaves for one with pictures to decode stays up, its touches held, until
-// they are decoded; the next one is then built; a change whose pictures are all cached
-// goes at once.
+// they are decoded; the next one is then built; a change whose pictures are all cached,
+// or one with no screen up to keep showing, goes at once.
 TEST(SceneManager, AChangeWaitsForTheNextScenesPictures) {
     engine::testing::TempFolder root{"scene-pictures"};
     {
@@ -328,6 +328,7 @@ TEST(SceneManager, AChangeWaitsForTheNextScenesPictures) {
         for (int i = 0; i < 1024 * 1024; ++i)
             px[i] = 0xff000000u | static_cast<Uint32>(i * 2654435761u >> 8); // noise: slow to decode
         ASSERT_EQ(IMG_SavePNG(big, (root / "res/big.png").c_str()), 0);
+        ASSERT_EQ(IMG_SavePNG(big, (root / "res/big2.png").c_str()), 0);
         SDL_FreeSurface(big);
     }
     LogCapture log;
@@ -342,16 +343,17 @@ TEST(SceneManager, AChangeWaitsForTheNextScenesPictures) {
         std::map<std::string, Hook> h;
         h["create"] = [&, id](Scene& s, const SceneEvent&) {
             built.push_back(id);
-            if (id != "a") engine.addImage(&s.view(), "big.png", 10, 10);
+            if (id != "a") engine.addImage(&s.view(), id == "d" ? "big2.png" : "big.png", 10, 10);
             auto r = addRect(&s.view(), 160, 240, 320, 480);
             r->addTouchListener([&](const TouchEvent&) { return ++touches, true; }, s.scope());
         };
         return std::make_unique<ScriptedScene>(h);
     };
-    for (const char* id : {"a", "b", "c"})
+    for (const char* id : {"a", "b", "c", "d"})
         scenes.registerScene(id, [&, id] { return scene(id); });
     scenes.setScenePictures("b", [] { return std::vector<PictureRef>{{"big.png"}}; });
     scenes.setScenePictures("c", [] { return std::vector<PictureRef>{{"big.png"}}; });
+    scenes.setScenePictures("d", [] { return std::vector<PictureRef>{{"big2.png"}}; });
     scenes.changeScene("a");
     engine.runFrames(1);
 
@@ -376,6 +378,12 @@ TEST(SceneManager, AChangeWaitsForTheNextScenesPictures) {
 
     scenes.changeScene("c"); // big.png is cached now
     EXPECT_EQ(scenes.currentSceneId(), "c");
+
+    // Once the screen up has gone there is nothing to keep showing: no blank wait.
+    scenes.unloadScene("c");
+    scenes.changeScene("d");
+    EXPECT_EQ(scenes.currentSceneId(), "d");
+    EXPECT_EQ(built.back(), "d");
 }
 
 TEST(SceneManager, DestroyedSceneRegistrationsNeverRun) {
