@@ -38,8 +38,7 @@ struct Engine::Prepared {
 };
 
 struct Engine::Impl {
-    // Declared first so they go last: a decode still running finishes before anything else
-    // of the engine is torn down (it touches nothing but its own Prepared).
+    // A decode touches nothing but its own Prepared; the destructor ends them first.
     std::vector<std::unique_ptr<detail::Worker>> decoders;
     std::size_t nextDecoder = 0;
     std::shared_ptr<std::atomic<bool>> stopDecoding = std::make_shared<std::atomic<bool>>(false);
@@ -144,7 +143,9 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     alive_.reset();
-    impl_->stopDecoding->store(true); // decodes queued and not begun are skipped
+    // Decodes queued and not begun are skipped; one under way ends before SDL goes.
+    impl_->stopDecoding->store(true);
+    impl_->decoders.clear();
     impl_->pictures.clear();
     impl_->textures.invalidateAll(); // before the renderer goes
     impl_->backend.reset();
