@@ -9,6 +9,7 @@
 #include "app/screens/campaign/campaign_list_scene.hpp"
 #include "app/screens/register_scenes.hpp"
 #include "support/frame_stats.hpp"
+#include "support/screen_app.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -146,21 +147,9 @@ int main() {
     fs::create_directories(root / "docs");
 
     // The engine's side: the App with the list entered as the startup loader leaves it.
-    plinkora::AppOptions o;
-    o.engine.headless = true;
-    o.engine.screenW = kW;
-    o.engine.screenH = kH;
-    o.engine.documentsDir = root / "docs";
-    o.engine.resourceDir = kResources;
-    o.fakePlatform = true;
-    o.transport = std::make_unique<engine::ScriptedTransport>();
-    const plinkora::SettingsResult settings = plinkora::loadSettingsFile(kResources / "settings.json");
-    plinkora::App app(settings.settings.value_or(plinkora::Settings{}), std::move(o));
+    const auto made = plkbench::screenApp(kW, kH, root / "docs", std::make_unique<engine::ScriptedTransport>());
+    plinkora::App& app = *made;
     plinkora::SharedState& s = app.state();
-    plinkora::applyAppDataDefaults(s, app.settings(), app.platformName(), app.engine().viewWidth());
-    plinkora::applyJsonDataDefaults(s);
-    plinkora::applyUserDataDefaults(s, "bench");
-    plinkora::registerScenes(app);
     app.files().saveData(R"({"first_name":"Beto","last_name":"Ramos","email":"beto@example.com","id":"1"})",
                          plinkora::doc::userdata);
     if (!plinkora::applyCampaignDocument(s, document(), app.files())) {

@@ -11,6 +11,7 @@
 #include "app/screens/leaderboards/leaderboard_scene.hpp"
 #include "app/screens/register_scenes.hpp"
 #include "support/frame_stats.hpp"
+#include "support/screen_app.hpp"
 
 #include "engine/log.hpp"
 #include "engine/scripted_transport.hpp"
@@ -156,23 +157,11 @@ int main() {
     const fs::path root = fs::temp_directory_path() / ("bench-leaderboard-" + std::to_string(::getpid()));
     fs::create_directories(root / "docs");
 
-    plinkora::AppOptions o;
-    o.engine.headless = true;
-    o.engine.screenW = kW;
-    o.engine.screenH = kH;
-    o.engine.documentsDir = root / "docs";
-    o.engine.resourceDir = kResources;
-    o.fakePlatform = true;
     auto transport = std::make_unique<engine::ScriptedTransport>();
     engine::ScriptedTransport* net = transport.get();
-    o.transport = std::move(transport);
-    const plinkora::SettingsResult settings = plinkora::loadSettingsFile(kResources / "settings.json");
-    plinkora::App app(settings.settings.value_or(plinkora::Settings{}), std::move(o));
+    const auto made = plkbench::screenApp(kW, kH, root / "docs", std::move(transport));
+    plinkora::App& app = *made;
     plinkora::SharedState& s = app.state();
-    plinkora::applyAppDataDefaults(s, app.settings(), app.platformName(), app.engine().viewWidth());
-    plinkora::applyJsonDataDefaults(s);
-    plinkora::applyUserDataDefaults(s, "bench");
-    plinkora::registerScenes(app);
     // A built-in game, the player at position 640.
     s.isBrand = false;
     s.actualGame = "munchora";

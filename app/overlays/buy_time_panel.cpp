@@ -4,27 +4,12 @@
 #include "app/core/app.hpp"
 #include "app/core/life_packs.hpp"
 #include "app/games/round/round_rules.hpp"
+#include "app/overlays/pack_grid.hpp"
 #include "app/overlays/second_chance.hpp"
 
 namespace plinkora {
 
-namespace {
-
-// Layout of the panel (the view's right half): the base over its backdrop, the title in the
-// base's light band, the packs two by two with their prices and buy buttons.
-constexpr float kRowTitle = -178, kRowPacks1 = -92, kRowPacks2 = 74;
-constexpr float kPriceDy = 46, kButtonDy = 80;
-constexpr float kColLeft = 0.28f, kColRight = 0.72f;
-constexpr float kPackW = 110, kPackH = 76, kBuyW = 104, kBuyH = 36;
-constexpr float kBackSide = 40, kBackX = 30, kBackY = 30;
-
-// The game's face of that kind (`tipografia`), the app's bold one when it has none.
-std::string face(const SkinTable<std::string>& table, std::optional<int> indexGame) {
-    const std::string* f = table.at(indexGame.value_or(1));
-    return f && !f->empty() ? *f : std::string(font::bold);
-}
-
-} // namespace
+using namespace pack_grid;
 
 BuyTimePanel::BuyTimePanel(SecondChanceOverlay& card) : card_(card), app_(card.app()) {}
 
@@ -45,8 +30,7 @@ void BuyTimePanel::build() {
                                     mid + kRowTitle))
         t->setName("buy_title");
     for (const LifePack& p : kLifePacks) {
-        const float x = right + W * (p.pack % 2 == 1 ? kColLeft : kColRight);
-        const float y = mid + (p.pack <= 2 ? kRowPacks1 : kRowPacks2);
+        const float x = packX(p.pack, right, W), y = packY(p.pack, mid);
         card_.placePicture(v, false, "", f + p.picture, kPackW, kPackH, x, y);
         if (auto t = card_.placeCaption(v, packPrice(p, app_.platformName()), CaptionStyle{italic, 18, {1, 1, 1, 1}}, x,
                                         y + kPriceDy))

@@ -3,6 +3,7 @@
 
 #include "app/core/app.hpp"
 #include "app/core/life_packs.hpp"
+#include "app/overlays/pack_grid.hpp"
 #include "app/ui/home_host.hpp"
 #include "app/ui/picture_button.hpp"
 
@@ -12,21 +13,9 @@ namespace {
 
 constexpr const char* kFolder = "/overlay/2_iap_home/";
 
-// Layout: the base over the veil, the title in the base's light band, the packs two by two
-// (1 and 2 above, 3 and 4 below), each with its price and its buy button under it.
-constexpr float kRowTitle = -178, kRowPacks1 = -92, kRowPacks2 = 74;
-constexpr float kPriceDy = 46, kButtonDy = 80;
-constexpr float kColLeft = 0.28f, kColRight = 0.72f;
-constexpr float kPackW = 110, kPackH = 76, kBuyW = 104, kBuyH = 36;
-constexpr float kBackSide = 40, kBackX = 30, kBackY = 30;
-
-// The game's face of that kind (`tipografia`), the app's bold one when it has none.
-std::string face(const SkinTable<std::string>& table, std::optional<int> indexGame) {
-    const std::string* f = table.at(indexGame.value_or(1));
-    return f && !f->empty() ? *f : std::string(font::bold);
-}
-
 } // namespace
+
+using namespace pack_grid;
 
 void LifeShopOverlay::create(const engine::SceneEvent&) { app_.mixpanel().init(); }
 
@@ -48,8 +37,7 @@ void LifeShopOverlay::buildView() {
     if (auto t = caption(kLifeShopTitle, CaptionStyle{bold, 17, {0, 0, 0, 1}, W - 70}, W / 2, mid + kRowTitle))
         t->setName("shop_title");
     for (const LifePack& p : kLifePacks) {
-        const float x = W * (p.pack % 2 == 1 ? kColLeft : kColRight);
-        const float y = mid + (p.pack <= 2 ? kRowPacks1 : kRowPacks2);
+        const float x = packX(p.pack, 0, W), y = packY(p.pack, mid);
         if (auto pic = picture(false, "", std::string(kFolder) + p.picture, kPackW, kPackH, x, y))
             pic->setName("pack_" + std::to_string(p.pack));
         if (auto t =

@@ -5,6 +5,8 @@
 #include "app/core/campaign_offers.hpp"
 #include "app/core/skin_game.hpp"
 
+#include "engine/shapes.hpp"
+
 namespace plinkora {
 
 std::string currentGameId(const SharedState& s) {
@@ -32,6 +34,12 @@ engine::Paint skinPaint(App& app, std::string_view key, const Rgb& fallback) {
 engine::Paint screenBackground(App& app, bool brand) {
     const Rgb& base = currentColourSet(app.state()).background;
     return brand ? skinPaint(app, skin::UIMainGradient, base) : engine::Paint::solid(toColor(base));
+}
+
+void addScreenBackground(App& app, engine::Group& view, bool brand) {
+    const engine::Engine& e = app.engine();
+    const float W = e.viewWidth(), H = e.viewHeight();
+    engine::addRect(&view, W / 2, H / 2, W, H)->setFill(screenBackground(app, brand));
 }
 
 std::string campaignPicture(const SharedState& s, std::string_view key) {

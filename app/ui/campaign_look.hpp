@@ -6,6 +6,7 @@
 #include "app/core/styles.hpp"
 
 #include "engine/display_object.hpp"
+#include "engine/group.hpp"
 
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ engine::Paint skinPaint(App& app, std::string_view key, const Rgb& fallback);
 // A screen's full background: the campaign's main gradient in the brand look, else the
 // current colour set's background.
 engine::Paint screenBackground(App& app, bool brand);
+// That background over the whole of `view`, beneath what is added after it.
+void addScreenBackground(App& app, engine::Group& view, bool brand);
 
 // A downloaded picture's name: `key` followed by the current campaign record's `id`;
 // empty when no record is current (nothing can then be downloaded under it).

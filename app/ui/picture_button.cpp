@@ -10,6 +10,18 @@ bool downloadedPairShown(engine::Engine& e, const std::string& normal, const std
            resolvePicture(e, pressed, "").base == engine::ImageBase::documents;
 }
 
+void addLikelyPair(std::vector<engine::PictureRef>& out, const engine::Engine& e, const PictureButtonSpec& spec) {
+    const engine::PictureRef normal = likelyPicture(e, spec.downloadedNormal, "");
+    const engine::PictureRef pressed = likelyPicture(e, spec.downloadedPressed, "");
+    if (normal.base == engine::ImageBase::documents && pressed.base == engine::ImageBase::documents) {
+        out.push_back(normal);
+        out.push_back(pressed);
+    } else {
+        out.push_back({spec.builtInNormal});
+        out.push_back({spec.builtInPressed});
+    }
+}
+
 engine::ButtonPtr addPictureButton(engine::Engine& e, engine::Group* parent, PictureButtonSpec spec, float x, float y) {
     engine::ButtonOptions b;
     b.id = std::move(spec.id);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plinkora {
 
@@ -24,5 +25,8 @@ engine::ButtonPtr addPictureButton(engine::Engine& engine, engine::Group* parent
                                    float y);
 // Whether the downloaded pair would be shown.
 bool downloadedPairShown(engine::Engine& engine, const std::string& normal, const std::string& pressed);
+// Adds the pair the button would most likely show, found without decoding: for a screen
+// to name its pictures before it is built.
+void addLikelyPair(std::vector<engine::PictureRef>& out, const engine::Engine& engine, const PictureButtonSpec& spec);
 
 } // namespace plinkora

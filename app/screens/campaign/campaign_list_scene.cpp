@@ -64,6 +64,26 @@ std::string builtInTile(const std::string& status, bool pressed) {
     return std::string(kFolder) + "campaign_" + kind + (pressed ? "_pressed@2x.png" : "_normal@2x.png");
 }
 
+// A tile's button without its press: the campaign's own pair, else the built-in one.
+PictureButtonSpec tileButton(const Tile& t) {
+    PictureButtonSpec b;
+    b.width = kTileW;
+    b.height = kTileH;
+    if (t.isCampaign) {
+        b.id = t.normalPicture; // the same name whichever look the tile takes
+        if (knownStatus(t.status)) {
+            b.downloadedNormal = t.normalPicture;
+            b.downloadedPressed = t.pressedPicture;
+        }
+        b.builtInNormal = builtInTile(t.status, false);
+        b.builtInPressed = builtInTile(t.status, true);
+    } else {
+        b.builtInNormal = t.normalPicture;
+        b.builtInPressed = t.pressedPicture;
+    }
+    return b;
+}
+
 } // namespace
 
 std::vector<engine::PictureRef> CampaignListScene::pictures(App& app) {
@@ -71,15 +91,7 @@ std::vector<engine::PictureRef> CampaignListScene::pictures(App& app) {
     const SharedState& s = app.state();
     std::vector<engine::PictureRef> out{{kHeader}, {kRing}, {kLine}, {kClock}, {kLikeVeil}};
     for (const Tile& t : buildTiles(s.json, s.game)) {
-        if (!t.isCampaign) {
-            out.push_back({t.normalPicture});
-            out.push_back({t.pressedPicture});
-            continue;
-        }
-        const std::string own = knownStatus(t.status) ? t.normalPicture : std::string();
-        const std::string ownPressed = knownStatus(t.status) ? t.pressedPicture : std::string();
-        out.push_back(likelyPicture(e, own, builtInTile(t.status, false)));
-        out.push_back(likelyPicture(e, ownPressed, builtInTile(t.status, true)));
+        addLikelyPair(out, e, tileButton(t));
         if (!t.likePicture.empty()) out.push_back(likelyPicture(e, t.likePicture, kLikeVeil));
     }
     return out;
@@ -166,21 +178,7 @@ void CampaignListScene::buildSlot(std::size_t index, engine::Group& content) {
     slot->setClip(engine::Rect{0, 0, e.viewWidth(), kSlotHeight});
     const float cx = e.viewWidth() / 2;
 
-    PictureButtonSpec b;
-    b.width = kTileW;
-    b.height = kTileH;
-    if (t.isCampaign) {
-        b.id = t.normalPicture; // the same name whichever look the tile takes
-        if (knownStatus(t.status)) {
-            b.downloadedNormal = t.normalPicture;
-            b.downloadedPressed = t.pressedPicture;
-        }
-        b.builtInNormal = builtInTile(t.status, false);
-        b.builtInPressed = builtInTile(t.status, true);
-    } else {
-        b.builtInNormal = t.normalPicture;
-        b.builtInPressed = t.pressedPicture;
-    }
+    PictureButtonSpec b = tileButton(t);
     const int number = t.number;
     b.onRelease = [this, number](engine::Button&, const engine::TouchEvent&) { pressTile(number); };
     const bool ownPictures = t.isCampaign && downloadedPairShown(e, b.downloadedNormal, b.downloadedPressed);

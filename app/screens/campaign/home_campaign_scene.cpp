@@ -38,6 +38,33 @@ constexpr const char* kExitLeave = "Si";
 // Pictures of the game folder, and the few shared ones.
 constexpr const char* kNoProfilePicture = "Icon-xhdpi.png";
 constexpr const char* kDivider = "images/plinkora/scene/2_home/line.png";
+// The home's own pictures in its game's folder, beside the three picture buttons'.
+constexpr const char* kFolderPictures[] = {
+    "btn_profile_normal@2x.png",  "btn_profile_pressed@2x.png",  "live_bg.png",
+    "live_icon@2x.png",           "btn_buylives_normal@2x.png",  "btn_buylives_pressed@2x.png",
+    "btn_regresar_normal@2x.png", "btn_regresar_pressed@2x.png", "plinkora@2x.png"};
+// A picture button's campaign keys and built-in pair.
+struct ButtonPictures {
+    const char* own;
+    const char* ownPressed;
+    const char* builtIn;
+    const char* builtInPressed;
+    float w, h;
+};
+constexpr ButtonPictures kPlayButton{
+    "UIPlayButton_", "UIPlayButtonPressed_", "training_normal@2x.png", "training_highlighted@2x.png", 220, 70};
+constexpr ButtonPictures kPrizesButton{"UIPrizeListButton_",
+                                       "UIPrizeListButtonPressed_",
+                                       "btn_prizelist_normal@2x.png",
+                                       "btn_prizelist_pressed@2x.png",
+                                       150,
+                                       48};
+constexpr ButtonPictures kScoresButton{"UILeaderboardButton_",
+                                       "UILeaderboardButtonPressed_",
+                                       "btn_leaderboards_normal@2x.png",
+                                       "btn_leaderboards_pressed@2x.png",
+                                       150,
+                                       48};
 
 // A fade "with the scene manager's default time".
 constexpr std::int64_t kDefaultFadeMs = 500;
@@ -117,35 +144,33 @@ void HomeCampaignScene::showLives() {
     if (livesText_) livesText_->setText("x" + std::to_string(count_));
 }
 
+namespace {
+// The button without its press: the campaign's pair in the brand look, else the built-in one.
+PictureButtonSpec pictureButton(const SharedState& s, bool brand, const ButtonPictures& p) {
+    const std::string folder = gameFolder(s, "scene/2_home");
+    PictureButtonSpec b;
+    if (brand) {
+        b.downloadedNormal = campaignPicture(s, p.own);
+        b.downloadedPressed = campaignPicture(s, p.ownPressed);
+    }
+    b.builtInNormal = folder + p.builtIn;
+    b.builtInPressed = folder + p.builtInPressed;
+    b.width = p.w;
+    b.height = p.h;
+    return b;
+}
+} // namespace
+
 std::vector<engine::PictureRef> HomeCampaignScene::pictures(App& app) {
     const engine::Engine& e = app.engine();
     const SharedState& s = app.state();
     const std::string folder = gameFolder(s, "scene/2_home");
     const bool brand = isBrandLook(s);
-    std::vector<engine::PictureRef> out;
-    for (const char* name : {"btn_profile_normal@2x.png", "btn_profile_pressed@2x.png", "live_bg.png",
-                             "live_icon@2x.png", "btn_buylives_normal@2x.png", "btn_buylives_pressed@2x.png",
-                             "btn_regresar_normal@2x.png", "btn_regresar_pressed@2x.png", "plinkora@2x.png"})
+    std::vector<engine::PictureRef> out{{kDivider}};
+    for (const char* name : kFolderPictures)
         out.push_back({folder + name});
-    out.push_back({kDivider});
-    // Each button shows the campaign's pair when both are there, else the built-in pair.
-    const char* pairs[3][4] = {
-        {"UIPlayButton_", "UIPlayButtonPressed_", "training_normal@2x.png", "training_highlighted@2x.png"},
-        {"UIPrizeListButton_", "UIPrizeListButtonPressed_", "btn_prizelist_normal@2x.png",
-         "btn_prizelist_pressed@2x.png"},
-        {"UILeaderboardButton_", "UILeaderboardButtonPressed_", "btn_leaderboards_normal@2x.png",
-         "btn_leaderboards_pressed@2x.png"}};
-    for (const auto& p : pairs) {
-        const engine::PictureRef normal = likelyPicture(e, brand ? campaignPicture(s, p[0]) : "", folder + p[2]);
-        const engine::PictureRef pressed = likelyPicture(e, brand ? campaignPicture(s, p[1]) : "", folder + p[3]);
-        if (normal.base == pressed.base) {
-            out.push_back(normal);
-            out.push_back(pressed);
-        } else {
-            out.push_back({folder + p[2]});
-            out.push_back({folder + p[3]});
-        }
-    }
+    for (const ButtonPictures* p : {&kPlayButton, &kPrizesButton, &kScoresButton})
+        addLikelyPair(out, e, pictureButton(s, brand, *p));
     return out;
 }
 
@@ -153,8 +178,7 @@ void HomeCampaignScene::buildView() {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(screenBackground(app_, brand_));
+    addScreenBackground(app_, view(), brand_);
     buildProfileStrip(topBarHeight(H) + kStripGap);
     if (choice_.livesLine) buildLivesLine(H * kLivesY);
     buildButtons();
@@ -244,45 +268,24 @@ void HomeCampaignScene::buildLivesLine(float y) {
 void HomeCampaignScene::buildButtons() {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
-    const std::string folder = gameFolder(s, "scene/2_home");
     const float W = e.viewWidth(), H = e.viewHeight();
     const float playY = H * (brand_ ? kPlayY : kPlayYAlone), sideY = H * (brand_ ? kSideButtonsY : kSideButtonsYAlone);
-    auto own = [&](const char* key) { return brand_ ? campaignPicture(s, key) : std::string(); };
-
-    PictureButtonSpec play{"",
-                           own("UIPlayButton_"),
-                           own("UIPlayButtonPressed_"),
-                           folder + "training_normal@2x.png",
-                           folder + "training_highlighted@2x.png",
-                           220,
-                           70,
-                           [this](engine::Button&, const engine::TouchEvent&) { this->play(); }};
+    PictureButtonSpec play = pictureButton(s, brand_, kPlayButton);
+    play.onRelease = [this](engine::Button&, const engine::TouchEvent&) { this->play(); };
     addPictureButton(e, &view(), std::move(play), W / 2, playY);
 
-    PictureButtonSpec prizes{"",
-                             own("UIPrizeListButton_"),
-                             own("UIPrizeListButtonPressed_"),
-                             folder + "btn_prizelist_normal@2x.png",
-                             folder + "btn_prizelist_pressed@2x.png",
-                             150,
-                             48,
-                             [this](engine::Button&, const engine::TouchEvent&) {
-                                 app_.mixpanel().trackEvent("Btn Main Prizes");
-                                 leaveScene(*this, scene_id::prizes, fade());
-                             }};
+    PictureButtonSpec prizes = pictureButton(s, brand_, kPrizesButton);
+    prizes.onRelease = [this](engine::Button&, const engine::TouchEvent&) {
+        app_.mixpanel().trackEvent("Btn Main Prizes");
+        leaveScene(*this, scene_id::prizes, fade());
+    };
     addPictureButton(e, &view(), std::move(prizes), W / 2 - 78, sideY);
 
-    PictureButtonSpec scores{"",
-                             own("UILeaderboardButton_"),
-                             own("UILeaderboardButtonPressed_"),
-                             folder + "btn_leaderboards_normal@2x.png",
-                             folder + "btn_leaderboards_pressed@2x.png",
-                             150,
-                             48,
-                             [this](engine::Button&, const engine::TouchEvent&) {
-                                 app_.mixpanel().trackEvent("Btn Main Leaderboard");
-                                 leaveScene(*this, scene_id::leaderboard, fade());
-                             }};
+    PictureButtonSpec scores = pictureButton(s, brand_, kScoresButton);
+    scores.onRelease = [this](engine::Button&, const engine::TouchEvent&) {
+        app_.mixpanel().trackEvent("Btn Main Leaderboard");
+        leaveScene(*this, scene_id::leaderboard, fade());
+    };
     addPictureButton(e, &view(), std::move(scores), W / 2 + 78, sideY);
 }
 

@@ -89,8 +89,7 @@ void LeaderboardScene::buildHeader() {
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
     const bool brand = sponsored();
-    auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(screenBackground(app_, brand));
+    addScreenBackground(app_, view(), brand);
     const std::string bold = s.tipografia.bold[skin_];
     const std::string reg = s.tipografia.reg[skin_];
     if (auto t = addCaption(e, view(), kTitle, CaptionStyle{bold, 24}, W / 2, H * kTitleY)) t->setName("title");

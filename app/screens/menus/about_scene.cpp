@@ -28,8 +28,7 @@ void AboutScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(screenBackground(app_, isBrandLook(s)));
+    addScreenBackground(app_, view(), isBrandLook(s));
 
     const std::string folder = gameFolder(s, "scene/8_about");
     const int skin = SkinTable<int>::inRange(s.indexGame.value_or(0)) ? *s.indexGame : kSkinMunchora;

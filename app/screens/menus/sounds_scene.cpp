@@ -24,8 +24,7 @@ void SoundsScene::show(const engine::SceneEvent& ev) {
     engine::Engine& e = app_.engine();
     const SharedState& s = app_.state();
     const float W = e.viewWidth(), H = e.viewHeight();
-    auto bg = engine::addRect(&view(), W / 2, H / 2, W, H);
-    bg->setFill(screenBackground(app_, isBrandLook(s)));
+    addScreenBackground(app_, view(), isBrandLook(s));
     const std::string folder = gameFolder(s, "scene/9_sounds");
     const float cy = H * kPanelY;
     if (auto panel = e.addImage(&view(), folder + "base.png", kPanelW, kPanelH)) panel->setPosition(W / 2, cy);
