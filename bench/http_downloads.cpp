@@ -3,6 +3,7 @@
 // Prints medians of several runs, the frames used, and the ratios.
 #include "engine/files.hpp"
 #include "engine/http.hpp"
+#include "support/frame_stats.hpp"
 
 #include <httplib.h>
 
@@ -29,11 +30,6 @@ constexpr int kRuns = 5;
 constexpr int kWindow = 4;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct LoopResult {
     double ms = 0;
@@ -151,12 +147,12 @@ int main() {
     server.stop();
     serverThread.join();
 
-    const double mp = median(paced), mu = median(unpaced), mt = median(tool);
+    const double mp = plkbench::median(paced), mu = plkbench::median(unpaced), mt = plkbench::median(tool);
     std::printf("http_downloads: %d files of %zu bytes, %d in flight, median of %d runs\n", kFiles, kFileBytes, kWindow,
                 kRuns);
-    std::printf("  frame loop at 30 fps : %8.1f ms, %3.0f frames, longest poll %.1f ms\n", mp, median(pacedFrames),
-                median(longestPoll));
-    std::printf("  polling back to back : %8.1f ms, %3.0f polls\n", mu, median(unpacedPolls));
+    std::printf("  frame loop at 30 fps : %8.1f ms, %3.0f frames, longest poll %.1f ms\n", mp,
+                plkbench::median(pacedFrames), plkbench::median(longestPoll));
+    std::printf("  polling back to back : %8.1f ms, %3.0f polls\n", mu, plkbench::median(unpacedPolls));
     std::printf("  curl tool (1 process): %8.1f ms\n", mt);
     std::printf("  ratio frame loop / curl tool : %.2f\n", mp / mt);
     std::printf("  ratio back to back / curl tool: %.2f\n", mu / mt);

@@ -7,6 +7,7 @@
 #include "app/core/scene_ids.hpp"
 #include "app/core/settings.hpp"
 #include "app/screens/register_scenes.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/group.hpp"
 #include "engine/image.hpp"
@@ -205,11 +206,6 @@ double timed(const std::function<void()>& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 // The three frames are drawn in turn, each first in its turn, thousands of times; each ratio is taken
@@ -250,9 +246,9 @@ int main(int argc, char** argv) {
                 pictures, texts, frames);
     std::printf("median app frame: %.3f ms; plain SDL, opaque pictures copied: %.3f ms; plain SDL, all blended: "
                 "%.3f ms\n",
-                median(app), median(plain), median(all));
+                plkbench::median(app), plkbench::median(plain), plkbench::median(all));
     std::printf("ratio app / plain SDL with the opaque pictures copied: %.2fx (median of pairs); all blended / "
                 "opaque copied: %.2fx\n",
-                median(appRatio), median(blendRatio));
+                plkbench::median(appRatio), plkbench::median(blendRatio));
     return 0;
 }

@@ -3,6 +3,7 @@
 // change after its font was closed, which is what the timer used to do every second.
 // Prints the medians and the ratios.   bench_text_after_memory_timer [CHANGES]
 #include "app/core/startup.hpp"
+#include "support/frame_stats.hpp"
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
@@ -62,11 +63,6 @@ struct Screen {
     }
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 // Each case in turn on a screen of its own, thousands of times; the ratios are taken pair
@@ -101,7 +97,7 @@ int main(int argc, char** argv) {
         rTrims.push_back(c / a);
         rClosed.push_back(d / a);
     }
-    const auto us = [](const std::vector<double>& v) { return median(v) * 1e6; };
+    const auto us = [](const std::vector<double>& v) { return plkbench::median(v) * 1e6; };
     std::printf("text change (\"%s\", %s %.0f): %d changes of each\n", "Puntos: N", kCaption.font.c_str(),
                 kCaption.size, changes);
     std::printf("median text change: %.1f us; right after the memory timer: %.1f us (%.1f us when it dropped a "
@@ -109,7 +105,7 @@ int main(int argc, char** argv) {
                 us(tPlain), us(tTimer), us(tTrims), us(tClosed));
     std::printf("ratio after the memory timer / without: %.2fx (trimming: %.2fx); font closed / without: %.1fx "
                 "(medians of pairs)\n",
-                median(rTimer), median(rTrims), median(rClosed));
+                plkbench::median(rTimer), plkbench::median(rTrims), plkbench::median(rClosed));
     if (!sane) {
         std::printf("  FAILED: the memory timer trimmed with nothing dropped, or did not trim after a drop\n");
         return 1;

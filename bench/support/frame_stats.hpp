@@ -12,6 +12,12 @@
 
 namespace plkbench {
 
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 struct FrameStats {
     double median = 0, p99 = 0, worst = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "app/core/settings.hpp"
 #include "app/tests/support/devbackend_process.hpp"
+#include "frame_stats.hpp"
 
 #include "engine/http.hpp"
 
@@ -24,12 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 inline double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-inline double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 inline double percentile(std::vector<double> v, double p) {
